@@ -1,0 +1,37 @@
+#pragma once
+// Shaders are known by name; a material is a shader with its properties.
+
+#include "platform/render/Color.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Shader {
+public:
+    explicit Shader(std::string name) : name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+
+    // The registered shader of that name, or nullptr.
+    static std::shared_ptr<Shader> Find(const std::string& name);
+    static std::shared_ptr<Shader> Register(const std::string& name);
+    static void Unregister(const std::string& name);
+
+private:
+    std::string name_;
+};
+
+class Material {
+public:
+    explicit Material(std::shared_ptr<Shader> shader) : shader(std::move(shader)) {}
+    std::shared_ptr<Shader> shader;
+    Color color = Color::white();
+    std::string name;
+    std::map<std::string, float> floats;
+    // Selecting a pass for immediate drawing; true when the pass exists.
+    bool SetPass(int pass) const { return pass == 0 && shader != nullptr; }
+};
+
+}  // namespace engine
