@@ -1,0 +1,112 @@
+#pragma once
+// The animation state machine stand-in: layers of named states with lengths, cross-fades
+// by state hash with a duration given as a fraction of the target state's length,
+// parameters, and state behaviours told when a state is entered, updated and left.
+// Nothing is drawn; the machine only keeps time. The Animator component advances it by
+// the game clock once per frame; Update(0) evaluates at once without moving time.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Animator;
+
+struct AnimatorStateInfo {
+  int shortNameHash = 0;
+  std::string name;
+  float length = 0.0f;          // seconds
+  float normalizedTime = 0.0f;  // seconds in the state over its length (grows past 1 as it loops)
+};
+
+class StateMachineBehaviour {
+ public:
+  virtual ~StateMachineBehaviour() = default;
+  virtual void OnStateEnter(Animator&, const AnimatorStateInfo&, int /*layerIndex*/) {}
+  virtual void OnStateUpdate(Animator&, const AnimatorStateInfo&, int /*layerIndex*/) {}
+  virtual void OnStateExit(Animator&, const AnimatorStateInfo&, int /*layerIndex*/) {}
+};
+
+struct AnimatorStateDefinition {
+  std::string name;
+  float length = 1.0f;
+  std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours;
+};
+
+struct AnimatorLayerDefinition {
+  std::string name;
+  std::vector<AnimatorStateDefinition> states;  // the first is the layer's default state
+};
+
+struct AnimatorControllerDefinition {
+  std::vector<AnimatorLayerDefinition> layers;
+};
+
+// The time-keeping of the state machine, without the component around it.
+class AnimatorMachine {
+ public:
+  // Same hash for the same text; the states are known under the hash of their name.
+  static int StringToHash(std::string_view name);
+
+  void SetController(AnimatorControllerDefinition controller);
+  bool HasController() const { return !_layers.empty(); }
+  int LayerCount() const { return static_cast<int>(_layers.size()); }
+
+  AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+  // The state being faded into; an empty info (hash 0, length 0) when none.
+  AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
+  bool IsInTransition(int layer) const;
+
+  // Requests a cross-fade; it starts at the next evaluation. Unknown hashes and layers
+  // are ignored (returns false). A layer of -1 means layer 0.
+  bool CrossFade(int stateHash, float normalizedTransitionDuration, int layer = -1);
+  // Jumps to a state at the next evaluation, without a fade.
+  bool Play(int stateHash, int layer = -1);
+
+  void SetBool(std::string_view name, bool v) { _bools[StringToHash(name)] = v; }
+  bool GetBool(std::string_view name) const;
+  void SetFloat(std::string_view name, float v) { _floats[StringToHash(name)] = v; }
+  float GetFloat(std::string_view name) const;
+  void SetInteger(std::string_view name, int v) { _ints[StringToHash(name)] = v; }
+  int GetInteger(std::string_view name) const;
+
+  // Starts requested cross-fades, then advances every layer by dt seconds, completing
+  // fades whose duration is over, and calls the behaviours. `owner` is what behaviours
+  // receive.
+  void Evaluate(Animator& owner, float dt);
+
+ private:
+  struct Layer {
+    AnimatorLayerDefinition def;
+    int current = 0;
+    float time = 0.0f;
+    bool entered = false;
+    int next = -1;
+    float nextTime = 0.0f;
+    float fadeDuration = 0.0f;
+    float fadeElapsed = 0.0f;
+    std::optional<std::pair<int, float>> request;  // state index, normalised duration
+  };
+  AnimatorStateInfo Info(const Layer& l, int state, float time) const;
+  static int FindState(const Layer& l, int hash);
+  const Layer* LayerAt(int layer) const;
+
+  std::vector<Layer> _layers;
+  std::map<int, bool> _bools;
+  std::map<int, float> _floats;
+  std::map<int, int> _ints;
+};
+
+// The state machine as seen by game code.
+class Animator : public AnimatorMachine {
+ public:
+  // Evaluates at once by dt seconds of game time (0: start requested fades, move no time).
+  void Update(float dt) { Evaluate(*this, dt); }
+};
+
+}  // namespace engine
