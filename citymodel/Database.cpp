@@ -1,0 +1,226 @@
+#include "citymodel/Database.h"
+
+#include "citymodel/Log.h"
+
+#include <pugixml.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+namespace Metrofab {
+
+namespace {
+
+const char* Required(const pugi::xml_node& el, const char* name) {
+    pugi::xml_attribute a = el.attribute(name);
+    if (!a) {
+        throw OsmFormatError(std::string("Database - element \"") + el.name() + "\" lacks the attribute \"" + name +
+                             "\"" + (el.attribute("id") ? std::string(" (id ") + el.attribute("id").value() + ")" : ""));
+    }
+    return a.value();
+}
+
+uint64_t ParseId(const pugi::xml_node& el, const char* name) {
+    const char* text = Required(el, name);
+    const size_t len = std::strlen(text);
+    uint64_t v = 0;
+    auto [ptr, ec] = std::from_chars(text, text + len, v);
+    if (ec != std::errc() || ptr != text + len || len == 0)
+        throw OsmFormatError(std::string("Database - \"") + name + "\" of element \"" + el.name() +
+                             "\" is not an unsigned integer: \"" + text + "\"");
+    return v;
+}
+
+double ParseCoordinate(const pugi::xml_node& el, const char* name) {
+    const char* text = Required(el, name);
+    const size_t len = std::strlen(text);
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(text, text + len, v);
+    if (ec != std::errc() || ptr != text + len || len == 0 || !std::isfinite(v))
+        throw OsmFormatError(std::string("Database - \"") + name + "\" of element \"" + el.name() +
+                             "\" is not a number: \"" + text + "\"");
+    return v;
+}
+
+// Elements with a "visible" attribute are kept only when it is exactly "true".
+bool Visible(const pugi::xml_node& el) {
+    pugi::xml_attribute a = el.attribute("visible");
+    return !a || std::strcmp(a.value(), "true") == 0;
+}
+
+pugi::xml_node Root(const pugi::xml_document& doc) {
+    pugi::xml_node root = doc.child("osm");
+    if (!root) throw OsmFormatError("Database - the document has no \"osm\" root element");
+    return root;
+}
+
+OSM_Tag ReadTag(const pugi::xml_node& t) { return OSM_Tag(Required(t, "k"), Required(t, "v")); }
+
+struct RelationTypeName {
+    const char* text;
+    RELATION_TYPE type;
+};
+constexpr RelationTypeName kRelationTypes[] = {
+    {"multipolygon", RELATION_TYPE::MULTIPOLYGON},
+    {"route", RELATION_TYPE::ROUTE},
+    {"route_master", RELATION_TYPE::ROUTE_MASTER},
+    {"superroute", RELATION_TYPE::SUPERROUTE},
+    {"restriction", RELATION_TYPE::RESTRICTION},
+    {"boundary", RELATION_TYPE::BOUNDARY},
+    {"site", RELATION_TYPE::SITE},
+    {"associatedStreet", RELATION_TYPE::ASSOCIATED_STREET},
+    {"public_transport", RELATION_TYPE::PUBLIC_TRANSPORT},
+    {"street", RELATION_TYPE::STREET},
+    {"destination_sign", RELATION_TYPE::DESTINATION_SIGN},
+    {"waterway", RELATION_TYPE::WATERWAY},
+    {"enforcement", RELATION_TYPE::ENFORCEMENT},
+    {"bridge", RELATION_TYPE::BRIDGE},
+    {"tunnel", RELATION_TYPE::TUNNEL},
+};
+
+} // namespace
+
+void Database::Clear() {
+    source = DATA_SOURCE::Download;
+    origin = GeoCoord();
+    minLocation = GeoCoord();
+    maxLocation = GeoCoord();
+    area = 1;
+    tile = {0, 0};
+    terrainSize = TERRAIN_SIZE::Medium;
+    recursion = DATA_RECURSION::CompletedWays;
+    mapNodes = {};
+    mapWays = {};
+    mapRelations = {};
+    InvalidateIndex();
+}
+
+void Database::LoadXml(const std::string& path, pugi::xml_document& doc) {
+    // Default parsing minus DOCTYPE handling: pugixml never expands DTD entities, and only the
+    // five predefined entities and character references are decoded.
+    const unsigned flags = pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute;
+    pugi::xml_parse_result r = doc.load_file(path.c_str(), flags);
+    if (!r)
+        throw OsmFormatError("Database - cannot read \"" + path + "\": " + r.description() + " at offset " +
+                             std::to_string(r.offset));
+    Root(doc);
+}
+
+void Database::ProcessNodes(const pugi::xml_document& doc) {
+    for (pugi::xml_node el = Root(doc).child("node"); el; el = el.next_sibling("node")) {
+        if (!Visible(el)) continue;
+        OSM_Node node;
+        node.unique_id = ParseId(el, "id");
+        node.location.latitude = ParseCoordinate(el, "lat");
+        node.location.longitude = ParseCoordinate(el, "lon");
+        for (pugi::xml_node t = el.child("tag"); t; t = t.next_sibling("tag")) {
+            node.tags.push_back(ReadTag(t));
+            if (node.tags.back().key == "entrance") node.type = NODE_TYPE::Entrance;
+        }
+        mapNodes.push_back(std::move(node));
+    }
+}
+
+void Database::ProcessWays(const pugi::xml_document& doc) {
+    for (pugi::xml_node el = Root(doc).child("way"); el; el = el.next_sibling("way")) {
+        if (!Visible(el)) continue;
+        OSM_Way way;
+        way.unique_id = ParseId(el, "id");
+        for (pugi::xml_node nd = el.child("nd"); nd; nd = nd.next_sibling("nd")) way.nodes.push_back(ParseId(nd, "ref"));
+        for (pugi::xml_node t = el.child("tag"); t; t = t.next_sibling("tag")) way.tags.push_back(ReadTag(t));
+        mapWays.push_back(std::move(way));
+    }
+}
+
+void Database::ProcessRelations(const pugi::xml_document& doc, int32_t maxWaysInRelation) {
+    for (pugi::xml_node el = Root(doc).child("relation"); el; el = el.next_sibling("relation")) {
+        if (!Visible(el)) continue;
+        OSM_Relation rel;
+        rel.unique_id = ParseId(el, "id");
+        for (pugi::xml_node m = el.child("member"); m; m = m.next_sibling("member")) {
+            const std::string_view type = Required(m, "type");
+            if (type == "node") {
+                rel.nodes.push_back(ParseId(m, "ref"));
+            } else if (type == "way") {
+                rel.ways.push_back(ParseId(m, "ref"));
+                rel.roles.emplace_back(Required(m, "role"));
+            } else if (type == "relation") {
+                rel.relations.push_back(ParseId(m, "ref"));
+            }
+        }
+        for (pugi::xml_node t = el.child("tag"); t; t = t.next_sibling("tag")) {
+            rel.tags.push_back(ReadTag(t));
+            const OSM_Tag& tag = rel.tags.back();
+            if (tag.key != "type") continue;
+            for (const auto& entry : kRelationTypes)
+                if (tag.value == entry.text) rel.type = entry.type;
+        }
+        if (rel.type != RELATION_TYPE::MULTIPOLYGON) continue;
+        if (rel.ways.size() > static_cast<size_t>(std::max<int32_t>(maxWaysInRelation, 0)) || maxWaysInRelation < 0) {
+            LogInfo("Database::ProcessRelation - too many ways in relation #" + std::to_string(rel.unique_id));
+            continue;
+        }
+        mapRelations.push_back(std::move(rel));
+    }
+}
+
+void Database::InvalidateIndex() {
+    _nodeIndex = Index();
+    _wayIndex = Index();
+    _relationIndex = Index();
+}
+
+template <class T> T* Database::Lookup(std::vector<T>& list, Index& index, uint64_t id) {
+    if (list.empty()) return nullptr;
+    // Rebuild whenever the list was reallocated or changed size since the index was made.
+    if (index.data != list.data() || index.size != list.size()) {
+        index.first.clear();
+        index.first.reserve(list.size());
+        for (size_t i = 0; i < list.size(); ++i) index.first.try_emplace(list[i].unique_id, i);
+        index.data = list.data();
+        index.size = list.size();
+    }
+    auto it = index.first.find(id);
+    if (it == index.first.end()) return nullptr;
+    return &list[it->second];
+}
+
+OSM_Node* Database::GetNode(uint64_t id) { return Lookup(mapNodes, _nodeIndex, id); }
+OSM_Way* Database::GetWay(uint64_t id) { return Lookup(mapWays, _wayIndex, id); }
+OSM_Relation* Database::GetRelation(uint64_t id) { return Lookup(mapRelations, _relationIndex, id); }
+
+OSM_Node* Database::GetStartNode(const OSM_Way* way) {
+    if (!way || way->nodes.empty()) return nullptr;
+    return GetNode(way->nodes.front());
+}
+
+OSM_Node* Database::GetEndNode(const OSM_Way* way) {
+    if (!way || way->nodes.empty()) return nullptr;
+    return GetNode(way->nodes.back());
+}
+
+bool Database::isClosed(const OSM_Way* way) {
+    if (!way) return false;
+    return GetStartNode(way) == GetEndNode(way);
+}
+
+const OSM_Way* Database::GetNextLinkedWayInRelation(const std::vector<const OSM_Way*>& relationWays,
+                                                    const OSM_Way* way, bool& reverse) {
+    const OSM_Node* end = reverse ? GetStartNode(way) : GetEndNode(way);
+    for (const OSM_Way* w : relationWays) {
+        if (!w) continue;
+        if (GetStartNode(w) == end) {
+            reverse = false;
+            return w;
+        }
+        if (GetEndNode(w) == end) {
+            reverse = true;
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace Metrofab
