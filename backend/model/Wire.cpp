@@ -1,0 +1,422 @@
+#include "backend/model/Wire.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <limits>
+
+namespace OmbrelApi {
+
+JsonSerializationException::JsonSerializationException(const std::string& reason, std::string path)
+    : std::runtime_error(reason + " Path '" + path + "'."), reason_(reason), path_(std::move(path)) {}
+
+namespace detail {
+std::optional<std::int32_t> ParseInt32(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || text.front() == '+') return std::nullopt;
+  std::int32_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+}  // namespace detail
+
+namespace Wire {
+namespace detail {
+namespace {
+
+std::string_view KindName(const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::object: return "object";
+    case Json::value_t::array: return "array";
+    case Json::value_t::string: return "string";
+    case Json::value_t::boolean: return "boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "integer";
+    case Json::value_t::number_float: return "number";
+    default: return "value";
+  }
+}
+
+std::string_view Trim(std::string_view s) {
+  constexpr std::string_view ws = " \t\r\n";
+  const auto b = s.find_first_not_of(ws);
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+bool IsIdentifierLike(std::string_view name) {
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return !name.empty();
+}
+
+void PrefixKey(Failure& f, std::string_view key) {
+  std::string segment;
+  if (IsIdentifierLike(key)) {
+    segment.reserve(key.size() + 1);
+    segment += '.';
+    segment += key;
+  } else {
+    segment = "['" + std::string(key) + "']";
+  }
+  f.path.insert(0, segment);
+}
+
+std::optional<double> ParseDouble(std::string_view text) {
+  text = Trim(text);
+  if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
+  if (text == "Infinity" || text == "+Infinity") return std::numeric_limits<double>::infinity();
+  if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || text.front() == '+') return std::nullopt;
+  // Only decimal numbers; from_chars would also take "inf" and "nan" spellings.
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+')) return std::nullopt;
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+void WriteNonFinite(double t, Json& out) {
+  out = std::isnan(t) ? "NaN" : (t > 0 ? "Infinity" : "-Infinity");
+}
+
+// Builds an ordered tree from the parser's events and refuses deep nesting.
+class TreeBuilder final : public nlohmann::json_sax<Json> {
+ public:
+  Json root;
+  std::string error;
+
+  bool null() override { return Put(nullptr); }
+  bool boolean(bool v) override { return Put(v); }
+  bool number_integer(number_integer_t v) override { return Put(v); }
+  bool number_unsigned(number_unsigned_t v) override { return Put(v); }
+  bool number_float(number_float_t v, const string_t&) override { return Put(v); }
+  bool string(string_t& v) override { return Put(std::move(v)); }
+  bool binary(binary_t&) override {
+    error = "Binary values are not JSON.";
+    return false;
+  }
+  bool start_object(std::size_t) override { return Open(Json::value_t::object); }
+  bool key(string_t& k) override {
+    auto& obj = stack_.back()->get_ref<JsonObject&>();
+    slot_ = &obj.emplace(std::move(k), Json()).first->second;  // a repeated name keeps its place, last value wins
+    return true;
+  }
+  bool end_object() override {
+    stack_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override { return Open(Json::value_t::array); }
+  bool end_array() override {
+    stack_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    error = ex.what();
+    return false;
+  }
+
+ private:
+  template <class V>
+  Json* Slot(V&& v) {
+    if (stack_.empty()) {
+      root = Json(std::forward<V>(v));
+      return &root;
+    }
+    Json* top = stack_.back();
+    if (top->is_array()) return &top->get_ref<Json::array_t&>().emplace_back(std::forward<V>(v));
+    *slot_ = Json(std::forward<V>(v));
+    return slot_;
+  }
+  template <class V>
+  bool Put(V&& v) {
+    Slot(std::forward<V>(v));
+    return true;
+  }
+  bool Open(Json::value_t kind) {
+    if (stack_.size() >= MaxDepth) {
+      error = "The JSON is nested deeper than " + std::to_string(MaxDepth) + " levels.";
+      return false;
+    }
+    stack_.push_back(Slot(kind));
+    return true;
+  }
+
+  std::vector<Json*> stack_;
+  Json* slot_ = nullptr;
+};
+
+template <class Run>
+Json ParseWith(Run run) {
+  TreeBuilder builder;
+  bool ok = false;
+  try {
+    ok = run(builder);
+  } catch (const nlohmann::json::exception& e) {
+    builder.error = e.what();
+  }
+  if (!ok) throw JsonSerializationException(builder.error.empty() ? "Invalid JSON." : builder.error, "$");
+  return std::move(builder.root);
+}
+
+}  // namespace
+
+[[noreturn]] void Fail(std::string reason) { throw Failure{std::move(reason), {}}; }
+
+[[noreturn]] void WrongKind(const Json& value, std::string_view expected) {
+  Fail("Expected " + std::string(expected) + ", found " + std::string(KindName(value)) + ".");
+}
+
+[[noreturn]] void Rethrow(Failure& f) { throw JsonSerializationException(f.reason, "$" + f.path); }
+
+void PrefixIndex(Failure& f, std::size_t index) { f.path.insert(0, "[" + std::to_string(index) + "]"); }
+
+void ReadRecord(const RecordDesc& desc, void* record, Json& value) {
+  if (!value.is_object()) WrongKind(value, "object");
+  auto& members = value.get_ref<JsonObject&>();
+  std::uint64_t seen = 0;
+  std::size_t hint = 0;
+  for (auto& [key, v] : members) {
+    // Members usually arrive in table order: try the next expected one first, then the rest,
+    // then the same again ignoring letter case.
+    std::size_t index = desc.count;
+    for (std::size_t n = 0; n < desc.count; ++n) {
+      const std::size_t i = hint + n < desc.count ? hint + n : hint + n - desc.count;
+      if (desc.fields[i].name == key) {
+        index = i;
+        break;
+      }
+    }
+    if (index == desc.count)
+      for (std::size_t i = 0; i < desc.count; ++i)
+        if (OmbrelApi::detail::EqualsIgnoreCase(desc.fields[i].name, key)) {
+          index = i;
+          break;
+        }
+    if (index == desc.count) {
+      desc.extra(record)[key] = std::move(v);
+      continue;
+    }
+    hint = index + 1 == desc.count ? 0 : index + 1;
+    const FieldDesc& field = desc.fields[index];
+    try {
+      if (v.is_null()) {
+        if (field.rule != Rule::Nullable) Fail("Unexpected null value for '" + std::string(field.name) + "'.");
+        field.clear(record);
+      } else {
+        field.read(record, v);
+      }
+    } catch (Failure& f) {
+      PrefixKey(f, key);
+      throw;
+    }
+    seen |= std::uint64_t{1} << index;
+  }
+  for (std::size_t i = 0; i < desc.count; ++i)
+    if (desc.fields[i].rule == Rule::Required && !(seen & (std::uint64_t{1} << i)))
+      Fail("Required property '" + std::string(desc.fields[i].name) + "' not found in JSON.");
+}
+
+void WriteRecord(const RecordDesc& desc, const void* record, Json& out) {
+  const JsonObject& extra = desc.extraConst(record);
+  out = Json::object();
+  // Names are unique by construction, so members are appended without the map's look-up.
+  auto& members = static_cast<JsonObject::Container&>(out.get_ref<JsonObject&>());
+  members.reserve(desc.count + extra.size());
+  for (std::size_t i = 0; i < desc.count; ++i) {
+    const FieldDesc& field = desc.fields[i];
+    if (!field.has(record)) {
+      if (field.rule == Rule::Required || field.rule == Rule::NonNull)
+        Fail("Required property '" + std::string(field.name) + "' has no value.");
+      continue;
+    }
+    auto& slot = members.emplace_back(std::piecewise_construct, std::forward_as_tuple(field.name),
+                                      std::forward_as_tuple());
+    try {
+      field.write(record, slot.second);
+    } catch (Failure& f) {
+      PrefixKey(f, field.name);
+      throw;
+    }
+  }
+  for (const auto& [key, v] : extra) members.emplace_back(key, v);
+}
+
+std::int32_t ReadEnumNumber(Json& v, std::string_view typeName,
+                            std::optional<std::int32_t> (*parse)(std::string_view)) {
+  switch (v.type()) {
+    case Json::value_t::string: {
+      const auto& s = v.get_ref<const std::string&>();
+      if (auto n = parse(s)) return *n;
+      Fail("Error converting value \"" + s + "\" to type '" + std::string(typeName) + "'.");
+    }
+    case Json::value_t::number_integer: {
+      const auto n = v.get<std::int64_t>();
+      if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
+        Fail("Value " + std::to_string(n) + " is out of range for '" + std::string(typeName) + "'.");
+      return static_cast<std::int32_t>(n);
+    }
+    case Json::value_t::number_unsigned: {
+      const auto n = v.get<std::uint64_t>();
+      if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+        Fail("Value " + std::to_string(n) + " is out of range for '" + std::string(typeName) + "'.");
+      return static_cast<std::int32_t>(n);
+    }
+    default:
+      WrongKind(v, "string or integer");
+  }
+}
+
+void Codec<std::string>::Read(std::string& t, Json& v) {
+  switch (v.type()) {
+    case Json::value_t::string: t = std::move(v.get_ref<std::string&>()); return;
+    case Json::value_t::number_integer: t = std::to_string(v.get<std::int64_t>()); return;
+    case Json::value_t::number_unsigned: t = std::to_string(v.get<std::uint64_t>()); return;
+    case Json::value_t::number_float: t = v.dump(); return;
+    case Json::value_t::boolean: t = v.get<bool>() ? "true" : "false"; return;
+    default: WrongKind(v, "string");
+  }
+}
+
+void Codec<std::int32_t>::Read(std::int32_t& t, Json& v) {
+  switch (v.type()) {
+    case Json::value_t::number_integer: {
+      const auto n = v.get<std::int64_t>();
+      if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
+        Fail("JSON integer " + std::to_string(n) + " is too large or small for an Int32.");
+      t = static_cast<std::int32_t>(n);
+      return;
+    }
+    case Json::value_t::number_unsigned: {
+      const auto n = v.get<std::uint64_t>();
+      if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+        Fail("JSON integer " + std::to_string(n) + " is too large or small for an Int32.");
+      t = static_cast<std::int32_t>(n);
+      return;
+    }
+    case Json::value_t::number_float: Fail("Input string '" + v.dump() + "' is not a valid integer.");
+    case Json::value_t::string: {
+      const auto& s = v.get_ref<const std::string&>();
+      if (auto n = OmbrelApi::detail::ParseInt32(Trim(s))) {
+        t = *n;
+        return;
+      }
+      Fail("Could not convert string to integer: " + s + ".");
+    }
+    default: WrongKind(v, "integer");
+  }
+}
+
+void Codec<double>::Read(double& t, Json& v) {
+  if (v.is_number()) {
+    t = v.get<double>();
+    return;
+  }
+  if (v.is_string()) {
+    const auto& s = v.get_ref<const std::string&>();
+    if (auto d = ParseDouble(s)) {
+      t = *d;
+      return;
+    }
+    Fail("Could not convert string to double: " + s + ".");
+  }
+  WrongKind(v, "number");
+}
+
+void Codec<double>::Write(double t, Json& out) {
+  if (std::isfinite(t))
+    out = t;
+  else
+    WriteNonFinite(t, out);
+}
+
+void Codec<float>::Read(float& t, Json& v) {
+  double d = 0;
+  Codec<double>::Read(d, v);
+  t = static_cast<float>(d);
+}
+
+void Codec<float>::Write(float t, Json& out) {
+  if (!std::isfinite(t)) return WriteNonFinite(t, out);
+  // The shortest decimal that reads back to the same single, carried as the double of that text
+  // so that the writer prints those same digits.
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, t);
+  double d = t;
+  if (ec == std::errc()) std::from_chars(buf, end, d);
+  out = d;
+}
+
+void Codec<bool>::Read(bool& t, Json& v) {
+  if (v.is_boolean()) {
+    t = v.get<bool>();
+    return;
+  }
+  if (v.is_string()) {
+    const auto s = Trim(v.get_ref<const std::string&>());
+    if (OmbrelApi::detail::EqualsIgnoreCase(s, "true")) {
+      t = true;
+      return;
+    }
+    if (OmbrelApi::detail::EqualsIgnoreCase(s, "false")) {
+      t = false;
+      return;
+    }
+    Fail("Could not convert string to boolean: " + v.get_ref<const std::string&>() + ".");
+  }
+  WrongKind(v, "boolean");
+}
+
+void Codec<DateTimeOffset>::Read(DateTimeOffset& t, Json& v) {
+  if (!v.is_string()) WrongKind(v, "date string");
+  try {
+    t = DateTimeOffset::Parse(v.get_ref<const std::string&>());
+  } catch (const std::invalid_argument& e) {
+    Fail(e.what());
+  }
+}
+
+void Codec<DateTimeOffset>::Write(const DateTimeOffset& t, Json& out) {
+  std::string s;
+  s.reserve(33);
+  t.AppendTo(s);
+  out = std::move(s);
+}
+
+std::optional<Json> ParseBody(std::istream& input) {
+  // An empty body (whitespace only) is no record, not an error.
+  while (true) {
+    const int c = input.peek();
+    if (c == std::char_traits<char>::eof()) return std::nullopt;
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') break;
+    input.get();
+  }
+  return Parse(input);
+}
+
+}  // namespace detail
+
+Json Parse(std::string_view text) {
+  return detail::ParseWith([&](detail::TreeBuilder& b) { return Json::sax_parse(text.begin(), text.end(), &b); });
+}
+
+Json Parse(std::istream& input) {
+  return detail::ParseWith([&](detail::TreeBuilder& b) { return Json::sax_parse(input, &b); });
+}
+
+std::string Dump(const Json& value) {
+  try {
+    return value.dump();
+  } catch (const nlohmann::json::type_error& e) {
+    throw JsonSerializationException(e.what(), "$");
+  }
+}
+
+bool IsEmptyBody(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+}  // namespace Wire
+}  // namespace OmbrelApi

@@ -1,0 +1,328 @@
+#pragma once
+
+// The JSON engine of the wire model: every record declares one table of its members (JSON name,
+// member, presence rule) and this engine reads and writes all records through those tables.
+
+#include <concepts>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "backend/model/DateTimeOffset.h"
+#include "backend/model/Enums.h"
+
+namespace OmbrelApi {
+
+using Json = nlohmann::ordered_json;
+using JsonObject = Json::object_t;  // insertion-ordered map from member name to JSON value
+using Text = std::optional<std::string>;
+template <class T>
+using List = std::optional<std::vector<T>>;
+
+// A body that cannot be read into the requested record, or a record that cannot be written.
+// Path names the offending member, for example "$.data[3].location".
+class JsonSerializationException : public std::runtime_error {
+ public:
+  JsonSerializationException(const std::string& reason, std::string path);
+  const std::string& Reason() const { return reason_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string reason_;
+  std::string path_;
+};
+
+namespace Wire {
+
+enum class Rule : std::uint8_t {
+  Required,  // absent, null or none: error
+  Optional,  // absent keeps the creation default; null is an error; none is left out
+  Nullable,  // absent or null: no value; none is left out
+  NonNull,   // absent keeps the creation default; null or none is an error
+};
+
+struct FieldDesc {
+  std::string_view name;
+  Rule rule;
+  void (*read)(void* record, Json& value);  // value is never null
+  void (*clear)(void* record);              // only for members that can hold no value
+  bool (*has)(const void* record);
+  void (*write)(const void* record, Json& out);
+};
+
+struct RecordDesc {
+  std::string_view typeName;
+  const FieldDesc* fields;
+  std::size_t count;
+  JsonObject& (*extra)(void* record);
+  const JsonObject& (*extraConst)(const void* record);
+};
+
+// Records find their table by argument-dependent lookup of DescriptorOf(const R*).
+template <class R>
+concept WireRecord = requires(const R* r) {
+  { DescriptorOf(r) } -> std::same_as<const RecordDesc&>;
+};
+
+namespace detail {
+
+// Raised inside the engine; gathers the member path while it unwinds.
+struct Failure {
+  std::string reason;
+  std::string path;
+};
+[[noreturn]] void Fail(std::string reason);
+[[noreturn]] void WrongKind(const Json& value, std::string_view expected);
+[[noreturn]] void Rethrow(Failure& failure);
+
+void ReadRecord(const RecordDesc& desc, void* record, Json& value);
+void WriteRecord(const RecordDesc& desc, const void* record, Json& out);
+void PrefixIndex(Failure& failure, std::size_t index);
+
+template <class T, class = void>
+struct Codec;  // one specialisation per member type
+
+template <>
+struct Codec<std::string> {
+  static void Read(std::string& t, Json& v);
+  static void Write(const std::string& t, Json& out) { out = t; }
+};
+template <>
+struct Codec<std::int32_t> {
+  static void Read(std::int32_t& t, Json& v);
+  static void Write(std::int32_t t, Json& out) { out = t; }
+};
+template <>
+struct Codec<double> {
+  static void Read(double& t, Json& v);
+  static void Write(double t, Json& out);
+};
+template <>
+struct Codec<float> {
+  static void Read(float& t, Json& v);
+  static void Write(float t, Json& out);
+};
+template <>
+struct Codec<bool> {
+  static void Read(bool& t, Json& v);
+  static void Write(bool t, Json& out) { out = t; }
+};
+template <>
+struct Codec<DateTimeOffset> {
+  static void Read(DateTimeOffset& t, Json& v);
+  static void Write(const DateTimeOffset& t, Json& out);
+};
+template <>
+struct Codec<Json> {  // any JSON value, kept as it is
+  static void Read(Json& t, Json& v) { t = std::move(v); }
+  static void Write(const Json& t, Json& out) { out = t; }
+};
+
+std::int32_t ReadEnumNumber(Json& v, std::string_view typeName,
+                            std::optional<std::int32_t> (*parse)(std::string_view));
+
+template <WireEnum E>
+struct Codec<E> {
+  static std::optional<std::int32_t> Parse(std::string_view text) {
+    if (auto e = ParseEnum<E>(text)) return static_cast<std::int32_t>(*e);
+    return std::nullopt;
+  }
+  static void Read(E& t, Json& v) { t = static_cast<E>(ReadEnumNumber(v, EnumTraits<E>::typeName, &Parse)); }
+  static void Write(E t, Json& out) {
+    for (const auto& e : EnumTraits<E>::entries)
+      if (e.value == t) {
+        out = std::string(e.wire);
+        return;
+      }
+    out = static_cast<std::int32_t>(t);  // a number read from the wire that names no member
+  }
+};
+
+template <WireRecord R>
+struct Codec<R> {
+  static void Read(R& t, Json& v) { ReadRecord(DescriptorOf(&t), &t, v); }
+  static void Write(const R& t, Json& out) { WriteRecord(DescriptorOf(&t), &t, out); }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+  // Appends, so that a list created by the constructor is filled in place.
+  static void Read(std::vector<T>& t, Json& v) {
+    if (!v.is_array()) WrongKind(v, "array");
+    auto& items = v.get_ref<Json::array_t&>();
+    t.reserve(t.size() + items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      try {
+        if constexpr (!std::is_same_v<T, Json>)
+          if (items[i].is_null()) Fail("Unexpected null list item.");
+        Codec<T>::Read(t.emplace_back(), items[i]);
+      } catch (Failure& f) {
+        PrefixIndex(f, i);
+        throw;
+      }
+    }
+  }
+  static void Write(const std::vector<T>& t, Json& out) {
+    out = Json::array();
+    auto& items = out.get_ref<Json::array_t&>();
+    items.resize(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      try {
+        Codec<T>::Write(t[i], items[i]);
+      } catch (Failure& f) {
+        PrefixIndex(f, i);
+        throw;
+      }
+    }
+  }
+};
+
+template <class T>
+struct Codec<std::optional<T>> {
+  static void Read(std::optional<T>& t, Json& v) {
+    if (!t) t.emplace();
+    Codec<T>::Read(*t, v);
+  }
+  static void Write(const std::optional<T>& t, Json& out) { Codec<T>::Write(*t, out); }
+  static bool Has(const std::optional<T>& t) { return t.has_value(); }
+  static void Clear(std::optional<T>& t) { t.reset(); }
+};
+
+// An in-memory object of the game (an image) that has no JSON form: a JSON value cannot become
+// one, so reading leaves it unset; a set one is written as an empty object.
+template <class T>
+struct Codec<std::shared_ptr<T>> {
+  static void Read(std::shared_ptr<T>&, Json&) {}
+  static void Write(const std::shared_ptr<T>&, Json& out) { out = Json::object(); }
+  static bool Has(const std::shared_ptr<T>& t) { return t != nullptr; }
+  static void Clear(std::shared_ptr<T>& t) { t.reset(); }
+};
+
+template <class T>
+concept CanBeEmpty = requires(T& t, const T& c) {
+  { Codec<T>::Has(c) } -> std::same_as<bool>;
+  Codec<T>::Clear(t);
+};
+
+template <auto Member>
+struct MemberOps;
+template <class R, class T, T R::*Member>
+struct MemberOps<Member> {
+  using Type = T;
+  static void Read(void* r, Json& v) { Codec<T>::Read(static_cast<R*>(r)->*Member, v); }
+  static void Write(const void* r, Json& out) { Codec<T>::Write(static_cast<const R*>(r)->*Member, out); }
+  static bool Has(const void* r) {
+    if constexpr (CanBeEmpty<T>)
+      return Codec<T>::Has(static_cast<const R*>(r)->*Member);
+    else
+      return true;
+  }
+  static void Clear(void* r) {
+    if constexpr (CanBeEmpty<T>) Codec<T>::Clear(static_cast<R*>(r)->*Member);
+  }
+};
+
+}  // namespace detail
+
+// One row of a record's table.
+template <auto Member>
+consteval FieldDesc Field(std::string_view name, Rule rule) {
+  using Ops = detail::MemberOps<Member>;
+  if (rule == Rule::Nullable && !detail::CanBeEmpty<typename Ops::Type>)
+    throw "a nullable member needs a type that can hold no value";
+  return FieldDesc{name, rule, &Ops::Read, &Ops::Clear, &Ops::Has, &Ops::Write};
+}
+
+template <class R, std::size_t N>
+consteval RecordDesc Describe(std::string_view typeName, const FieldDesc (&fields)[N]) {
+  static_assert(N <= 64, "the engine tracks at most 64 members per record");
+  return RecordDesc{typeName, fields, N, [](void* r) -> JsonObject& { return static_cast<R*>(r)->AdditionalProperties; },
+                    [](const void* r) -> const JsonObject& { return static_cast<const R*>(r)->AdditionalProperties; }};
+}
+
+// Nesting deeper than this is refused when parsing text (as the platform's JSON reader does).
+inline constexpr std::size_t MaxDepth = 64;
+
+// Parses JSON text (UTF-8); throws JsonSerializationException when it is not well formed,
+// not valid UTF-8 or nested deeper than MaxDepth.
+Json Parse(std::string_view text);
+Json Parse(std::istream& input);
+// Compact UTF-8 text; throws JsonSerializationException on text that is not valid UTF-8.
+std::string Dump(const Json& value);
+
+template <class T>
+T FromJson(Json value) {
+  T out{};
+  try {
+    if (value.is_null()) detail::Fail("Unexpected null value.");
+    detail::Codec<T>::Read(out, value);
+  } catch (detail::Failure& f) {
+    detail::Rethrow(f);
+  }
+  return out;
+}
+
+template <class T>
+Json ToJson(const T& value) {
+  Json out;
+  try {
+    detail::Codec<T>::Write(value, out);
+  } catch (detail::Failure& f) {
+    detail::Rethrow(f);
+  }
+  return out;
+}
+
+// Reads a record (or a list of records) from JSON text; no record on any failure.
+template <class T>
+T Read(std::string_view text) {
+  return FromJson<T>(Parse(text));
+}
+template <class T>
+T Read(std::istream& input) {
+  return FromJson<T>(Parse(input));
+}
+
+// As Read, but an empty body or the JSON literal null gives no record instead of an error.
+bool IsEmptyBody(std::string_view text);
+template <class T>
+std::optional<T> ReadBody(std::string_view text) {
+  if (IsEmptyBody(text)) return std::nullopt;
+  Json tree = Parse(text);
+  if (tree.is_null()) return std::nullopt;
+  return FromJson<T>(std::move(tree));
+}
+template <class T>
+std::optional<T> ReadBody(std::istream& input);
+
+// Writes compact JSON text; throws JsonSerializationException when a required member has no value.
+template <class T>
+std::string Write(const T& value) {
+  return Dump(ToJson(value));
+}
+
+// The record's own type name, for example "SettingsDto".
+template <WireRecord R>
+std::string_view TypeName() {
+  return DescriptorOf(static_cast<const R*>(nullptr)).typeName;
+}
+
+namespace detail {
+std::optional<Json> ParseBody(std::istream& input);
+}
+template <class T>
+std::optional<T> ReadBody(std::istream& input) {
+  auto tree = detail::ParseBody(input);
+  if (!tree || tree->is_null()) return std::nullopt;
+  return FromJson<T>(std::move(*tree));
+}
+
+}  // namespace Wire
+}  // namespace OmbrelApi
