@@ -3,6 +3,8 @@
 // The JSON engine of the wire model: every record declares one table of its members (JSON name,
 // member, presence rule) and this engine reads and writes all records through those tables.
 
+#include <algorithm>
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <iosfwd>
@@ -241,10 +243,27 @@ consteval FieldDesc Field(std::string_view name, Rule rule) {
 }
 
 template <class R, std::size_t N>
-consteval RecordDesc Describe(std::string_view typeName, const FieldDesc (&fields)[N]) {
+constexpr RecordDesc Describe(std::string_view typeName, const FieldDesc (&fields)[N]) {
   static_assert(N <= 64, "the engine tracks at most 64 members per record");
   return RecordDesc{typeName, fields, N, [](void* r) -> JsonObject& { return static_cast<R*>(r)->AdditionalProperties; },
                     [](const void* r) -> const JsonObject& { return static_cast<const R*>(r)->AdditionalProperties; }};
+}
+
+template <class R, std::size_t N>
+constexpr RecordDesc Describe(std::string_view typeName, const std::array<FieldDesc, N>& fields) {
+  static_assert(N <= 64, "the engine tracks at most 64 members per record");
+  return RecordDesc{typeName, fields.data(), N,
+                    [](void* r) -> JsonObject& { return static_cast<R*>(r)->AdditionalProperties; },
+                    [](const void* r) -> const JsonObject& { return static_cast<const R*>(r)->AdditionalProperties; }};
+}
+
+// Joins groups of rows that several records share into one table.
+template <std::size_t... N>
+consteval auto Rows(const std::array<FieldDesc, N>&... groups) {
+  std::array<FieldDesc, (N + ...)> out{};
+  std::size_t i = 0;
+  ((std::copy(groups.begin(), groups.end(), out.begin() + i), i += N), ...);
+  return out;
 }
 
 // Nesting deeper than this is refused when parsing text (as the platform's JSON reader does).
