@@ -2,6 +2,7 @@
 // Bulk copy of a flat array into a two-dimensional array, row by row.
 
 #include <cstring>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <type_traits>
@@ -9,21 +10,28 @@
 
 namespace Metrofab {
 
-// A rows x columns array stored row by row.
+// A two-dimensional array stored row by row: element (i, j) of a length0 x length1 array is
+// at i * length1 + j. Element access is bounds-checked.
 template <class T>
 class Array2D {
 public:
-    Array2D(size_t rows, size_t columns) : rows_(rows), columns_(columns), data_(rows * columns) {}
-    T& operator()(size_t r, size_t c) { return data_.at(r * columns_ + c); }
-    const T& operator()(size_t r, size_t c) const { return data_.at(r * columns_ + c); }
-    size_t rows() const { return rows_; }
-    size_t columns() const { return columns_; }
-    size_t size() const { return data_.size(); }
-    T* data() { return data_.data(); }
+    Array2D(size_t length0, size_t length1)
+        : length0_(length0), length1_(length1), data_(new T[length0 * length1]()) {}
+    T& operator()(size_t i, size_t j) { return data_[Offset(i, j)]; }
+    const T& operator()(size_t i, size_t j) const { return data_[Offset(i, j)]; }
+    size_t GetLength(int dimension) const { return dimension == 0 ? length0_ : length1_; }
+    size_t rows() const { return length0_; }
+    size_t columns() const { return length1_; }
+    size_t size() const { return length0_ * length1_; }
+    T* data() { return data_.get(); }
 
 private:
-    size_t rows_, columns_;
-    std::vector<T> data_;
+    size_t Offset(size_t i, size_t j) const {
+        if (i >= length0_ || j >= length1_) throw std::out_of_range("Array2D - index outside the array");
+        return i * length1_ + j;
+    }
+    size_t length0_, length1_;
+    std::unique_ptr<T[]> data_;
 };
 
 struct NativeArrayExtensions {

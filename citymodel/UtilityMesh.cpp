@@ -1,0 +1,206 @@
+// The only source that includes CGAL's triangulation headers.
+#include "citymodel/UtilityMesh.h"
+
+#include "platform/render/Mesh.h"
+
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+namespace Metrofab::Utility {
+
+namespace {
+
+using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+struct FaceInfo {
+    bool removed = false;
+};
+struct VertexInfo {
+    int index = -1;
+};
+using Vb = CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, K>;
+using Fbi = CGAL::Triangulation_face_base_with_info_2<FaceInfo, K>;
+using Fb = CGAL::Constrained_triangulation_face_base_2<K, Fbi>;
+using Tds = CGAL::Triangulation_data_structure_2<Vb, Fb>;
+// Crossing input segments are split at their (approximate) crossing, as Triangle does.
+using CDT = CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::Exact_predicates_tag>;
+using Point = K::Point_2;
+
+struct Contour {
+    std::vector<glm::vec2> points;
+    bool hole = false;
+};
+
+// A point strictly inside the ring: the middle of the widest span of a scan line between
+// two vertex heights. None for rings without area.
+std::optional<glm::vec2> InteriorPoint(const std::vector<glm::vec2>& ring) {
+    std::vector<float> ys;
+    for (const auto& p : ring) ys.push_back(p.y);
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    if (ys.size() < 2) return std::nullopt;
+    std::optional<glm::vec2> best;
+    float bestWidth = 0.0f;
+    for (size_t k = 0; k + 1 < ys.size(); ++k) {
+        const float y = (ys[k] + ys[k + 1]) * 0.5f;
+        if (!(y > ys[k] && y < ys[k + 1])) continue;
+        std::vector<float> xs;
+        for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+            const glm::vec2 a = ring[j], b = ring[i];
+            if ((a.y < y) != (b.y < y)) xs.push_back(a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x));
+        }
+        std::sort(xs.begin(), xs.end());
+        for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+            const float w = xs[i + 1] - xs[i];
+            const float mid = (xs[i] + xs[i + 1]) * 0.5f;
+            if (w > bestWidth && mid > xs[i] && mid < xs[i + 1]) {
+                bestWidth = w;
+                best = glm::vec2(mid, y);
+            }
+        }
+    }
+    return best;
+}
+
+// Marks every face reachable from `start` without crossing a constrained edge.
+void FloodRemove(CDT& cdt, CDT::Face_handle start) {
+    std::vector<CDT::Face_handle> stack{start};
+    while (!stack.empty()) {
+        CDT::Face_handle f = stack.back();
+        stack.pop_back();
+        if (f->info().removed) continue;
+        f->info().removed = true;
+        for (int i = 0; i < 3; ++i) {
+            if (cdt.is_constrained(CDT::Edge(f, i))) continue;
+            CDT::Face_handle n = f->neighbor(i);
+            if (!n->info().removed) stack.push_back(n);
+        }
+    }
+}
+
+std::shared_ptr<engine::Mesh> Triangulate(const std::vector<Contour>& contours, float yAxis, int minPoints) {
+    size_t total = 0;
+    for (const auto& c : contours) total += c.points.size();
+    if (total < static_cast<size_t>(minPoints)) return nullptr;
+
+    CDT cdt;
+    std::vector<CDT::Vertex_handle> ordered;
+    std::vector<glm::vec2> seeds;
+    for (const auto& c : contours) {
+        std::vector<CDT::Vertex_handle> vs;
+        vs.reserve(c.points.size());
+        for (const auto& p : c.points) {
+            CDT::Vertex_handle v = cdt.insert(Point(p.x, p.y));
+            if (v->info().index < 0) {
+                v->info().index = static_cast<int>(ordered.size());
+                ordered.push_back(v);
+            }
+            vs.push_back(v);
+        }
+        for (size_t i = 0; i < vs.size(); ++i) {
+            CDT::Vertex_handle a = vs[i], b = vs[(i + 1) % vs.size()];
+            if (a != b) cdt.insert_constraint(a, b);
+        }
+        if (c.hole) seeds.push_back(*InteriorPoint(c.points));
+    }
+    // Vertices created where segments cross get the next indices.
+    for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
+        if (v->info().index >= 0) continue;
+        v->info().index = static_cast<int>(ordered.size());
+        ordered.push_back(v);
+    }
+
+    // Triangles outside every segment are eaten from the hull inward, then the holes.
+    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f)
+        if (cdt.is_infinite(f) && !f->info().removed) FloodRemove(cdt, f);
+    for (const auto& s : seeds) {
+        CDT::Face_handle f = cdt.locate(Point(s.x, s.y));
+        if (f != nullptr && !cdt.is_infinite(f)) FloodRemove(cdt, f);
+    }
+
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->vertices.reserve(ordered.size());
+    for (const auto& v : ordered) {
+        const float x = static_cast<float>(v->point().x()), y = static_cast<float>(v->point().y());
+        mesh->vertices.emplace_back(x, yAxis, y);
+        mesh->uv.emplace_back(x, y);
+    }
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
+        if (f->info().removed) continue;
+        // The triangulator's counter-clockwise corners, reversed.
+        mesh->triangles.push_back(f->vertex(2)->info().index);
+        mesh->triangles.push_back(f->vertex(1)->info().index);
+        mesh->triangles.push_back(f->vertex(0)->info().index);
+    }
+    mesh->RecalculateNormals();
+    mesh->RecalculateBounds();
+    mesh->RecalculateTangents();
+    return mesh;
+}
+
+template <class Paths, class AreaNegative, class ToMetres>
+std::vector<Contour> Contours(const Paths& paths, AreaNegative negative, ToMetres toMetres) {
+    std::vector<Contour> out;
+    for (const auto& path : paths) {
+        if (path.empty()) continue;
+        Contour c;
+        c.points.reserve(path.size());
+        for (const auto& p : path) c.points.push_back(toMetres(p));
+        c.hole = paths.size() > 1 && negative(path);
+        if (c.hole && !InteriorPoint(c.points)) continue;
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Mesh> TriangulatePaths(const ClipperLib::Paths& shapes, float yAxis, int minPoints) {
+    auto contours = Contours(
+        shapes, [](const ClipperLib::Path& p) { return !ClipperLib::Orientation(p); },
+        [](const ClipperLib::IntPoint& p) {
+            return glm::vec2(static_cast<float>(p.X) / 1000000.0f, static_cast<float>(p.Y) / 1000000.0f);
+        });
+    return Triangulate(contours, yAxis, minPoints);
+}
+
+std::shared_ptr<engine::Mesh> TriangulatePaths(const Clipper2Lib::Paths64& paths, float yAxis, int minPoints) {
+    auto contours = Contours(
+        paths, [](const Clipper2Lib::Path64& p) { return Clipper2Lib::Area(p) < 0.0; },
+        [](const Clipper2Lib::Point64& p) {
+            return glm::vec2(static_cast<float>(p.x) / 1000000.0f, static_cast<float>(p.y) / 1000000.0f);
+        });
+    return Triangulate(contours, yAxis, minPoints);
+}
+
+std::shared_ptr<engine::Mesh> CreatePlaneMesh(float width, float height, int resX, int resY) {
+    if (resX < 2 || resY < 2) throw std::invalid_argument("Utility::CreatePlaneMesh - resX and resY must be 2 or more");
+    auto mesh = std::make_shared<engine::Mesh>();
+    for (int i = 0; i < resY; ++i)
+        for (int j = 0; j < resX; ++j) {
+            const float u = static_cast<float>(j) / static_cast<float>(resX - 1);
+            const float v = static_cast<float>(i) / static_cast<float>(resY - 1);
+            mesh->vertices.emplace_back((u - 0.5f) * width, (v - 0.5f) * height, 0.0f);
+            mesh->normals.emplace_back(0.0f, 1.0f, 0.0f);
+            mesh->uv.emplace_back(u, v);
+        }
+    const int cells = (resX - 1) * (resY - 1);
+    for (int l = 0; l < cells; ++l) {
+        const int column = l % (resX - 1), row = l / (resX - 1);
+        const int c = column + row * resX;
+        mesh->triangles.insert(mesh->triangles.end(), {c + resX, c + 1, c, c + resX, c + resX + 1, c + 1});
+    }
+    mesh->RecalculateBounds();
+    mesh->Optimize();
+    return mesh;
+}
+
+std::shared_ptr<engine::Mesh> CreateQuadMesh() { return CreatePlaneMesh(1, 1, 2, 2); }
+
+}  // namespace Metrofab::Utility
