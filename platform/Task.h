@@ -176,10 +176,14 @@ struct PromiseBase {
   std::shared_ptr<FrameControl> fc = std::make_shared<FrameControl>();
 
   PromiseBase() = default;
+  // A coroutine that is a member of an engine object (or takes one first) is owned by it.
+  // The test goes through pointer conversion because a lambda's closure type is still
+  // incomplete here.
+  static const Lived* AsLived(const Lived* p) { return p; }
+  static const Lived* AsLived(const void*) { return nullptr; }
   template <class Self, class... Args>
-    requires std::derived_from<std::remove_cvref_t<Self>, Lived>
   PromiseBase(Self& self, Args&...) {
-    fc->owner = self.Life();
+    if (const Lived* owner = AsLived(std::addressof(self))) fc->owner = owner->Life();
   }
   ~PromiseBase() {
     fc->finished = true;

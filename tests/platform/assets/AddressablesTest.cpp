@@ -1,0 +1,228 @@
+#include "platform/assets/Addressables.h"
+
+#include "AssetFixture.h"
+
+#include "platform/Debug.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Paths.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace engine;
+using namespace assets_test;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Marker : MonoBehaviour {
+  int value = 0;
+};
+
+class AddressablesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    Paths::SetPersistentDataPath(_dir.root / "persistent");
+    TemplateRegistry::Register("TestMarker", [](GameObject& go, const nlohmann::ordered_json& p) {
+      go.AddComponent<Marker>()->value = p.value("value", 0);
+    });
+    SceneRegistry::Register("TestWorld", [](Scene) { GameObject::Create("WorldRoot"); });
+    Addressables::Initialize(Settings());
+  }
+  void TearDown() override {
+    Engine::Reset();
+    TemplateRegistry::Unregister("TestMarker");
+    SceneRegistry::Unregister("TestWorld");
+  }
+  AddressablesSettings Settings() const {
+    AddressablesSettings s;
+    s.catalogueFile = _dir.catalogueFile;
+    return s;
+  }
+  template <class H>
+  static int RunUntilDone(const H& h, int maxFrames = 200) {
+    int frames = 0;
+    while (!h.IsDone() && frames < maxFrames) {
+      Engine::Tick();
+      ++frames;
+    }
+    return frames;
+  }
+
+  CatalogueDir _dir{"addressables",
+                    {{"cfg", "record", R"({"speed": 4})", {"demo"}},
+                     {"big", "record", "{\"pad\":\"" + std::string(5000, 'x') + "\"}", {"demo"}},
+                     {"ui", "markup", "<ui/>", {"demo"}, false},
+                     {"Marker", "template", R"({"name":"Thing","builder":"TestMarker","params":{"value":7}})", {"demo"}},
+                     {"World", "scene", R"({"scene":"TestWorld"})", {"demo"}},
+                     {"Broken", "template", R"({"builder":"NoSuchBuilder"})"}}};
+};
+
+}  // namespace
+
+TEST_F(AddressablesTest, LabelDownloadReportsByteFractionAndEndsAtOne) {
+  auto h = Addressables::DownloadDependenciesAsync("demo");
+  EXPECT_TRUE(h.IsValid());
+  EXPECT_FALSE(h.IsDone());
+  EXPECT_EQ(h.DebugName(), "DownloadDependencies(demo)");
+  std::vector<float> seen;
+  while (!h.IsDone()) {
+    Engine::Tick();
+    seen.push_back(h.GetDownloadStatus().Percent());
+  }
+  EXPECT_EQ(h.Status(), AsyncOperationStatus::Succeeded);
+  EXPECT_EQ(seen.back(), 1.0f);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_GT(seen.size(), 3u);  // one file per frame
+  EXPECT_GT(h.GetDownloadStatus().totalBytes, 5000u);
+  for (const char* key : {"cfg", "big", "Marker", "World"})
+    EXPECT_TRUE(Addressables::Cache().Contains(*Addressables::GetCatalogue().Find(key))) << key;
+
+  EXPECT_TRUE(Addressables::Release(h));
+  EXPECT_FALSE(h.IsValid());
+  EXPECT_EQ(Addressables::LiveOperationCount(), 0);
+
+  // Everything cached now: the next download finishes on the next frame.
+  auto again = Addressables::DownloadDependenciesAsync("demo", true);
+  EXPECT_EQ(RunUntilDone(again), 1);
+  EXPECT_EQ(again.Status(), AsyncOperationStatus::Succeeded);
+  EXPECT_FALSE(again.IsValid());  // released automatically
+  EXPECT_EQ(Addressables::LiveOperationCount(), 0);
+}
+
+TEST_F(AddressablesTest, LoadsTypedAssetsAndReleasesOnce) {
+  auto json = Addressables::LoadAssetAsync<nlohmann::ordered_json>("cfg");
+  auto text = Addressables::LoadAssetAsync<std::string>("ui");
+  RunUntilDone(json);
+  RunUntilDone(text);
+  ASSERT_EQ(json.Status(), AsyncOperationStatus::Succeeded);
+  EXPECT_EQ(json.Result()["speed"], 4);
+  EXPECT_EQ(text.Result(), "<ui/>");
+  EXPECT_EQ(json.PercentComplete(), 1.0f);
+
+  EXPECT_TRUE(Addressables::Release(json));
+  LogCapture log;
+  EXPECT_FALSE(Addressables::Release(json));
+  EXPECT_TRUE(log.Contains("invalid handle", LogType::Warning));
+  EXPECT_FALSE(json.ResultAny().has_value());
+  EXPECT_FALSE(Addressables::Release(AsyncOperationHandle()));
+  Addressables::Release(text);
+  EXPECT_EQ(Addressables::LiveOperationCount(), 0);
+}
+
+TEST_F(AddressablesTest, FailedLoadsCarryTheirError) {
+  struct Case { const char* name; AsyncOperationHandle handle; const char* reason; };
+  std::vector<Case> cases;
+  cases.push_back({"missing key", Addressables::LoadAssetAsync<std::string>("nope"), "no catalogue key"});
+  cases.push_back({"wrong type", Addressables::LoadAssetAsync<TemplateAsset>("cfg"), "cannot load 'cfg'"});
+  cases.push_back({"scene as asset", Addressables::LoadAssetAsync<std::string>("World"), "cannot load 'World'"});
+  cases.push_back({"unknown builder", Addressables::InstantiateAsync("Broken"), "NoSuchBuilder"});
+  for (auto& c : cases) {
+    RunUntilDone(c.handle);
+    EXPECT_EQ(c.handle.Status(), AsyncOperationStatus::Failed) << c.name;
+    try {
+      std::rethrow_exception(c.handle.OperationException());
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.name << ": " << e.what();
+    }
+    EXPECT_TRUE(c.handle.IsValid()) << "a failed handle is still the caller's to release";
+    Addressables::Release(c.handle);
+  }
+  EXPECT_EQ(Addressables::LiveOperationCount(), 0);
+}
+
+TEST_F(AddressablesTest, CorruptCacheOrLocalFileFailsTheLoad) {
+  WriteFile(_dir.root / "markup/ui.dat", "<ui!>");  // local file, same size, other digest
+  auto h = Addressables::LoadAssetAsync<std::string>("ui");
+  RunUntilDone(h);
+  EXPECT_EQ(h.Status(), AsyncOperationStatus::Failed);
+  Addressables::Release(h);
+}
+
+TEST_F(AddressablesTest, InstantiatesUnderAParentAndReleasesTheInstance) {
+  GameObject* parent = GameObject::Create("Parent");
+  auto h = Addressables::InstantiateAsync("Marker", parent->transform());
+  RunUntilDone(h);
+  ASSERT_EQ(h.Status(), AsyncOperationStatus::Succeeded);
+  GameObject* go = h.Result();
+  ASSERT_NE(go, nullptr);
+  EXPECT_EQ(go->name(), "Thing");
+  EXPECT_EQ(go->transform()->parent(), parent->transform());
+  EXPECT_EQ(go->GetComponent<Marker>()->value, 7);
+
+  // A copy of an object made from a template.
+  GameObject* copy = Instantiate(*go);
+  EXPECT_EQ(copy->GetComponent<Marker>()->value, 7);
+  EXPECT_THROW(Instantiate(*parent), std::runtime_error);
+
+  Ref<GameObject> ref(go);
+  EXPECT_TRUE(Addressables::ReleaseInstance(go));
+  Engine::Tick();
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(h.IsValid());
+  EXPECT_FALSE(Addressables::ReleaseInstance(copy));  // not the catalogue's: destroyed anyway
+  Engine::Tick();
+  EXPECT_EQ(Addressables::LiveOperationCount(), 0);
+}
+
+TEST_F(AddressablesTest, SceneByKeyWaitsForActivationAndUnloads) {
+  auto h = Addressables::LoadSceneAsync("World", LoadSceneMode::Additive, false);
+  RunUntilDone(h);
+  ASSERT_EQ(h.Status(), AsyncOperationStatus::Succeeded);
+  SceneInstance si = h.Result();
+  EXPECT_EQ(si.sceneName, "TestWorld");
+  Engine::RunFrames(5);
+  EXPECT_FALSE(SceneManager::GetSceneByName("TestWorld").IsValid());  // held
+  auto op = si.ActivateAsync();
+  for (int i = 0; i < 10 && !op->isDone(); ++i) Engine::Tick();
+  ASSERT_TRUE(SceneManager::GetSceneByName("TestWorld").isLoaded());
+  EXPECT_NE(GameObject::Find("WorldRoot"), nullptr);
+
+  auto unload = Addressables::UnloadSceneAsync(h);
+  EXPECT_FALSE(h.IsValid());
+  RunUntilDone(unload);
+  EXPECT_EQ(unload.Status(), AsyncOperationStatus::Succeeded);
+  EXPECT_FALSE(SceneManager::GetSceneByName("TestWorld").IsValid());
+  Addressables::Release(unload);
+  EXPECT_EQ(Addressables::LiveOperationCount(), 0);
+}
+
+TEST_F(AddressablesTest, HttpRemoteThroughTheFrameLoop) {
+  httplib::Server server;
+  server.set_mount_point("/cdn", (_dir.root / "remote").string());
+  int port = server.bind_to_any_port("127.0.0.1");
+  std::thread th([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(1ms);
+
+  AddressablesSettings settings = Settings();
+  settings.remoteOverride = "http://127.0.0.1:" + std::to_string(port) + "/cdn";
+  Addressables::Initialize(settings);
+  auto h = Addressables::DownloadDependenciesAsync("demo");
+  for (int i = 0; i < 2000 && !h.IsDone(); ++i) {
+    Engine::Tick();
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(h.Status(), AsyncOperationStatus::Succeeded);
+  EXPECT_EQ(h.GetDownloadStatus().Percent(), 1.0f);
+  auto cfg = Addressables::LoadAssetAsync<nlohmann::ordered_json>("cfg");
+  RunUntilDone(cfg);
+  EXPECT_EQ(cfg.Result()["speed"], 4);
+
+  // Tampered content on the server: the download fails and nothing enters the cache.
+  Addressables::Cache().Clear();
+  WriteFile(_dir.root / "remote/record/cfg.dat", R"({"speed": 9})");
+  auto bad = Addressables::DownloadDependenciesAsync("cfg");
+  for (int i = 0; i < 2000 && !bad.IsDone(); ++i) {
+    Engine::Tick();
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(bad.Status(), AsyncOperationStatus::Failed);
+  EXPECT_FALSE(Addressables::Cache().Contains(*Addressables::GetCatalogue().Find("cfg")));
+  server.stop();
+  th.join();
+}
