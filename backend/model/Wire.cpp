@@ -246,6 +246,132 @@ void WriteRecord(const RecordDesc& desc, const void* record, Json& out) {
   for (const auto& [key, v] : extra) members.emplace_back(key, v);
 }
 
+void WriteRecordText(const RecordDesc& desc, const void* record, std::string& out) {
+  out.push_back('{');
+  bool first = true;
+  for (std::size_t i = 0; i < desc.count; ++i) {
+    const FieldDesc& field = desc.fields[i];
+    if (!field.has(record)) {
+      if (field.rule == Rule::Required || field.rule == Rule::NonNull)
+        Fail("Required property '" + std::string(field.name) + "' has no value.");
+      continue;
+    }
+    if (!first) out.push_back(',');
+    first = false;
+    out.push_back('"');
+    out.append(field.name);  // table names are plain identifiers
+    out.append("\":");
+    try {
+      field.writeText(record, out);
+    } catch (Failure& f) {
+      PrefixKey(f, field.name);
+      throw;
+    }
+  }
+  for (const auto& [key, v] : desc.extraConst(record)) {
+    if (!first) out.push_back(',');
+    first = false;
+    try {
+      AppendString(out, key);
+      out.push_back(':');
+      AppendJson(out, v);
+    } catch (Failure& f) {
+      PrefixKey(f, key);
+      throw;
+    }
+  }
+  out.push_back('}');
+}
+
+void AppendString(std::string& out, std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  out.push_back('"');
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t run = 0;  // start of the pending run of bytes that are copied as they are
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char c = p[i];
+    if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+      ++i;
+      continue;
+    }
+    if (c >= 0x80) {
+      // Multi-byte UTF-8 is copied through once it is known to be well formed.
+      std::size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+      char32_t cp = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+      bool ok = len != 0 && i + len <= n;
+      for (std::size_t k = 1; ok && k < len; ++k) {
+        ok = (p[i + k] & 0xC0) == 0x80;
+        cp = (cp << 6) | (p[i + k] & 0x3F);
+      }
+      constexpr char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+      if (!ok || cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        Fail("Invalid UTF-8 byte at index " + std::to_string(i) + " of a text.");
+      i += len;
+      continue;
+    }
+    out.append(text.data() + run, i - run);
+    switch (c) {
+      case '"': out.append("\\\""); break;
+      case '\\': out.append("\\\\"); break;
+      case '\b': out.append("\\b"); break;
+      case '\f': out.append("\\f"); break;
+      case '\n': out.append("\\n"); break;
+      case '\r': out.append("\\r"); break;
+      case '\t': out.append("\\t"); break;
+      default: {
+        const char esc[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+        out.append(esc, sizeof esc);
+      }
+    }
+    run = ++i;
+  }
+  out.append(text.data() + run, n - run);
+  out.push_back('"');
+}
+
+void AppendInt(std::string& out, std::int64_t value) {
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, end);
+}
+
+void AppendDouble(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out.append(std::isnan(value) ? "\"NaN\"" : (value > 0 ? "\"Infinity\"" : "\"-Infinity\""));
+    return;
+  }
+  // The same shortest round-trip form, with ".0" for whole numbers, that the JSON writer uses.
+  char buf[64];
+  char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, end);
+}
+
+void AppendFloat(std::string& out, float value) {
+  Json tree;
+  Codec<float>::Write(value, tree);
+  if (tree.is_string())
+    AppendDouble(out, static_cast<double>(value));
+  else
+    AppendDouble(out, tree.get<double>());
+}
+
+void AppendDate(std::string& out, const DateTimeOffset& value) {
+  out.push_back('"');
+  value.AppendTo(out);
+  out.push_back('"');
+}
+
+void AppendJson(std::string& out, const Json& value) {
+  try {
+    nlohmann::detail::serializer<Json> writer(nlohmann::detail::output_adapter<char>(out), ' ');
+    writer.dump(value, false, false, 0);
+  } catch (const nlohmann::json::type_error& e) {
+    Fail(e.what());
+  }
+}
+
 std::int32_t ReadEnumNumber(Json& v, std::string_view typeName,
                             std::optional<std::int32_t> (*parse)(std::string_view)) {
   switch (v.type()) {

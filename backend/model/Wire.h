@@ -57,6 +57,7 @@ struct FieldDesc {
   void (*clear)(void* record);              // only for members that can hold no value
   bool (*has)(const void* record);
   void (*write)(const void* record, Json& out);
+  void (*writeText)(const void* record, std::string& out);
 };
 
 struct RecordDesc {
@@ -86,6 +87,15 @@ struct Failure {
 
 void ReadRecord(const RecordDesc& desc, void* record, Json& value);
 void WriteRecord(const RecordDesc& desc, const void* record, Json& out);
+void WriteRecordText(const RecordDesc& desc, const void* record, std::string& out);
+
+// Text writers; their output equals Dump() of the tree that the tree writers build.
+void AppendString(std::string& out, std::string_view text);
+void AppendInt(std::string& out, std::int64_t value);
+void AppendDouble(std::string& out, double value);
+void AppendFloat(std::string& out, float value);
+void AppendDate(std::string& out, const DateTimeOffset& value);
+void AppendJson(std::string& out, const Json& value);
 void PrefixIndex(Failure& failure, std::size_t index);
 
 template <class T, class = void>
@@ -95,36 +105,43 @@ template <>
 struct Codec<std::string> {
   static void Read(std::string& t, Json& v);
   static void Write(const std::string& t, Json& out) { out = t; }
+  static void Text(const std::string& t, std::string& out) { AppendString(out, t); }
 };
 template <>
 struct Codec<std::int32_t> {
   static void Read(std::int32_t& t, Json& v);
   static void Write(std::int32_t t, Json& out) { out = t; }
+  static void Text(std::int32_t t, std::string& out) { AppendInt(out, t); }
 };
 template <>
 struct Codec<double> {
   static void Read(double& t, Json& v);
   static void Write(double t, Json& out);
+  static void Text(double t, std::string& out) { AppendDouble(out, t); }
 };
 template <>
 struct Codec<float> {
   static void Read(float& t, Json& v);
   static void Write(float t, Json& out);
+  static void Text(float t, std::string& out) { AppendFloat(out, t); }
 };
 template <>
 struct Codec<bool> {
   static void Read(bool& t, Json& v);
   static void Write(bool t, Json& out) { out = t; }
+  static void Text(bool t, std::string& out) { out.append(t ? "true" : "false"); }
 };
 template <>
 struct Codec<DateTimeOffset> {
   static void Read(DateTimeOffset& t, Json& v);
   static void Write(const DateTimeOffset& t, Json& out);
+  static void Text(const DateTimeOffset& t, std::string& out) { AppendDate(out, t); }
 };
 template <>
 struct Codec<Json> {  // any JSON value, kept as it is
   static void Read(Json& t, Json& v) { t = std::move(v); }
   static void Write(const Json& t, Json& out) { out = t; }
+  static void Text(const Json& t, std::string& out) { AppendJson(out, t); }
 };
 
 std::int32_t ReadEnumNumber(Json& v, std::string_view typeName,
@@ -145,12 +162,23 @@ struct Codec<E> {
       }
     out = static_cast<std::int32_t>(t);  // a number read from the wire that names no member
   }
+  static void Text(E t, std::string& out) {
+    for (const auto& e : EnumTraits<E>::entries)
+      if (e.value == t) {
+        out.push_back('"');
+        out.append(e.wire);  // wire strings need no escaping
+        out.push_back('"');
+        return;
+      }
+    AppendInt(out, static_cast<std::int32_t>(t));
+  }
 };
 
 template <WireRecord R>
 struct Codec<R> {
   static void Read(R& t, Json& v) { ReadRecord(DescriptorOf(&t), &t, v); }
   static void Write(const R& t, Json& out) { WriteRecord(DescriptorOf(&t), &t, out); }
+  static void Text(const R& t, std::string& out) { WriteRecordText(DescriptorOf(&t), &t, out); }
 };
 
 template <class T>
@@ -184,6 +212,19 @@ struct Codec<std::vector<T>> {
       }
     }
   }
+  static void Text(const std::vector<T>& t, std::string& out) {
+    out.push_back('[');
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if (i != 0) out.push_back(',');
+      try {
+        Codec<T>::Text(t[i], out);
+      } catch (Failure& f) {
+        PrefixIndex(f, i);
+        throw;
+      }
+    }
+    out.push_back(']');
+  }
 };
 
 template <class T>
@@ -193,6 +234,7 @@ struct Codec<std::optional<T>> {
     Codec<T>::Read(*t, v);
   }
   static void Write(const std::optional<T>& t, Json& out) { Codec<T>::Write(*t, out); }
+  static void Text(const std::optional<T>& t, std::string& out) { Codec<T>::Text(*t, out); }
   static bool Has(const std::optional<T>& t) { return t.has_value(); }
   static void Clear(std::optional<T>& t) { t.reset(); }
 };
@@ -203,6 +245,7 @@ template <class T>
 struct Codec<std::shared_ptr<T>> {
   static void Read(std::shared_ptr<T>&, Json&) {}
   static void Write(const std::shared_ptr<T>&, Json& out) { out = Json::object(); }
+  static void Text(const std::shared_ptr<T>&, std::string& out) { out.append("{}"); }
   static bool Has(const std::shared_ptr<T>& t) { return t != nullptr; }
   static void Clear(std::shared_ptr<T>& t) { t.reset(); }
 };
@@ -220,6 +263,7 @@ struct MemberOps<Member> {
   using Type = T;
   static void Read(void* r, Json& v) { Codec<T>::Read(static_cast<R*>(r)->*Member, v); }
   static void Write(const void* r, Json& out) { Codec<T>::Write(static_cast<const R*>(r)->*Member, out); }
+  static void WriteText(const void* r, std::string& out) { Codec<T>::Text(static_cast<const R*>(r)->*Member, out); }
   static bool Has(const void* r) {
     if constexpr (CanBeEmpty<T>)
       return Codec<T>::Has(static_cast<const R*>(r)->*Member);
@@ -239,7 +283,7 @@ consteval FieldDesc Field(std::string_view name, Rule rule) {
   using Ops = detail::MemberOps<Member>;
   if (rule == Rule::Nullable && !detail::CanBeEmpty<typename Ops::Type>)
     throw "a nullable member needs a type that can hold no value";
-  return FieldDesc{name, rule, &Ops::Read, &Ops::Clear, &Ops::Has, &Ops::Write};
+  return FieldDesc{name, rule, &Ops::Read, &Ops::Clear, &Ops::Has, &Ops::Write, &Ops::WriteText};
 }
 
 template <class R, std::size_t N>
@@ -324,7 +368,13 @@ std::optional<T> ReadBody(std::istream& input);
 // Writes compact JSON text; throws JsonSerializationException when a required member has no value.
 template <class T>
 std::string Write(const T& value) {
-  return Dump(ToJson(value));
+  std::string out;
+  try {
+    detail::Codec<T>::Text(value, out);
+  } catch (detail::Failure& f) {
+    detail::Rethrow(f);
+  }
+  return out;
 }
 
 // The record's own type name, for example "SettingsDto".
