@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "EngineFixture.h"
+#include "platform/Paths.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PrefsTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("ombrel-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                        "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    Paths::SetPersistentDataPath(dir);
+    EngineTest::SetUp();
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    Paths::SetPersistentDataPath({});
+    fs::remove_all(dir);
+  }
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(PrefsTest, ValuesSurviveSaveAndReload) {
+  PlayerPrefs::SetInt("VibrationEnable", 1);
+  PlayerPrefs::SetFloat("Master", 1.0f);
+  PlayerPrefs::SetString("ClaimedPortals", "a,b");
+  PlayerPrefs::Save();
+  EXPECT_TRUE(fs::exists(dir / "PlayerPrefs.json"));
+  PlayerPrefs::Reload();
+  EXPECT_EQ(PlayerPrefs::GetInt("VibrationEnable"), 1);
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("Master", 0.5f), 1.0f);
+  EXPECT_EQ(PlayerPrefs::GetString("ClaimedPortals"), "a,b");
+  // Read as another kind: the default.
+  EXPECT_EQ(PlayerPrefs::GetInt("Master", -1), -1);
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("VibrationEnable", -1.0f), -1.0f);
+  EXPECT_EQ(PlayerPrefs::GetString("VibrationEnable", "none"), "none");
+  PlayerPrefs::DeleteKey("VibrationEnable");
+  EXPECT_FALSE(PlayerPrefs::HasKey("VibrationEnable"));
+}
+
+TEST_F(PrefsTest, UnsavedChangesAreDroppedByReload) {
+  PlayerPrefs::SetInt("tutorial", 1);
+  PlayerPrefs::Reload();
+  EXPECT_FALSE(PlayerPrefs::HasKey("tutorial"));
+}
+
+TEST_F(PrefsTest, CorruptFileIsSetAsideNotLost) {
+  fs::create_directories(dir);
+  {
+    std::ofstream(dir / "PlayerPrefs.json") << "{ not json";
+  }
+  PlayerPrefs::Reload();
+  EXPECT_FALSE(PlayerPrefs::HasKey("x"));
+  EXPECT_TRUE(log.Contains("not a valid preferences file", LogType::Warning));
+  EXPECT_TRUE(fs::exists(dir / "PlayerPrefs.json.corrupt"));
+  PlayerPrefs::SetInt("x", 2);
+  PlayerPrefs::Save();
+  PlayerPrefs::Reload();
+  EXPECT_EQ(PlayerPrefs::GetInt("x"), 2);
+  // No temporary files are left behind.
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir)) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 2);
+}
+
+TEST_F(PrefsTest, QuitSavesPreferences) {
+  PlayerPrefs::SetString("k", "v");
+  Application::Quit();
+  PlayerPrefs::Reload();
+  EXPECT_EQ(PlayerPrefs::GetString("k"), "v");
+}
+
+TEST(RandomTest, SameSeedSameSequence) {
+  Random::InitState(42);
+  std::vector<int> a;
+  for (int i = 0; i < 20; ++i) a.push_back(Random::Range(0, 100));
+  Random::InitState(42);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(Random::Range(0, 100), a[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 1000; ++i) {
+    int v = Random::Range(3, 5);
+    EXPECT_TRUE(v == 3 || v == 4);
+    float f = Random::Range(-1.0f, 1.0f);
+    EXPECT_TRUE(f >= -1.0f && f <= 1.0f);
+  }
+  EXPECT_EQ(Random::Range(5, 5), 5);
+}

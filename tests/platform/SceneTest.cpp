@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+class SceneTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    SceneRegistry::Register("Boot", [](Scene) { GameObject::Create("BootRoot"); });
+    SceneRegistry::Register("Map", [](Scene) { GameObject::Create("MapRoot"); }, SceneOptions{4});
+    SceneRegistry::Register("Hud", [](Scene) { GameObject::Create("HudRoot"); });
+    SceneManager::sceneLoaded().Add([this](Scene s, LoadSceneMode) { events.push_back("loaded " + s.name()); });
+    SceneManager::sceneUnloaded().Add([this](Scene s) { events.push_back("unloaded " + s.name()); });
+  }
+  std::vector<std::string> events;
+};
+
+}  // namespace
+
+TEST_F(SceneTest, SingleLoadReplacesScenesAndBecomesActive) {
+  SceneManager::LoadScene("Boot");
+  EXPECT_EQ(GameObject::Find("BootRoot"), nullptr);  // takes effect at the end of the frame
+  Engine::Tick();
+  ASSERT_NE(GameObject::Find("BootRoot"), nullptr);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Boot");
+  EXPECT_EQ(GameObject::Find("BootRoot")->scene().name(), "Boot");
+  SceneManager::LoadScene("Hud");
+  Engine::Tick();
+  EXPECT_EQ(GameObject::Find("BootRoot"), nullptr);
+  EXPECT_EQ(SceneManager::sceneCount(), 1);
+  EXPECT_EQ(events, (std::vector<std::string>{"unloaded Untitled", "loaded Boot", "unloaded Boot", "loaded Hud"}));
+}
+
+TEST_F(SceneTest, AdditiveLoadKeepsActiveSceneAndUnloadRemovesObjects) {
+  SceneManager::LoadScene("Boot");
+  Engine::Tick();
+  SceneManager::LoadScene("Hud", LoadSceneMode::Additive);
+  Engine::Tick();
+  EXPECT_EQ(SceneManager::sceneCount(), 2);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Boot");
+  Scene hud = SceneManager::GetSceneByName("Hud");
+  ASSERT_TRUE(hud.isLoaded());
+  EXPECT_EQ(hud.rootCount(), 1);
+  auto op = SceneManager::UnloadSceneAsync("Hud");
+  ASSERT_NE(op, nullptr);
+  Engine::Tick();
+  EXPECT_TRUE(op->isDone());
+  EXPECT_FALSE(hud.IsValid());
+  EXPECT_EQ(GameObject::Find("HudRoot"), nullptr);
+  // The last loaded scene cannot be unloaded.
+  EXPECT_EQ(SceneManager::UnloadSceneAsync("Boot"), nullptr);
+  EXPECT_TRUE(log.Contains("last loaded scene", LogType::Error));
+}
+
+TEST_F(SceneTest, AsyncLoadReportsProgressAndHoldsActivation) {
+  auto op = SceneManager::LoadSceneAsync("Map", LoadSceneMode::Additive);
+  ASSERT_NE(op, nullptr);
+  op->SetAllowSceneActivation(false);
+  std::vector<float> progress;
+  for (int i = 0; i < 6; ++i) {
+    Engine::Tick();
+    progress.push_back(op->progress());
+  }
+  EXPECT_FLOAT_EQ(progress[0], 0.225f);
+  EXPECT_FLOAT_EQ(progress[3], 0.9f);
+  EXPECT_FLOAT_EQ(progress[5], 0.9f);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_EQ(GameObject::Find("MapRoot"), nullptr);
+  bool completed = false;
+  op->completed().Add([&](AsyncOperation* o) { completed = o->isDone(); });
+  op->SetAllowSceneActivation(true);
+  Engine::Tick();
+  EXPECT_TRUE(op->isDone());
+  EXPECT_TRUE(completed);
+  EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+  EXPECT_EQ(op->scene().name(), "Map");
+  EXPECT_NE(GameObject::Find("MapRoot"), nullptr);
+}
+
+TEST_F(SceneTest, AwaitingALoadResumesWhenDone) {
+  auto loader = []() -> Task<std::string> {
+    auto op = SceneManager::LoadSceneAsync("Map");
+    co_await *op;
+    co_return SceneManager::GetActiveScene().name();
+  }();
+  Engine::RunFrames(5);
+  ASSERT_TRUE(loader.IsDone());
+  EXPECT_EQ(loader.Result(), "Map");
+}
+
+TEST_F(SceneTest, UnknownSceneIsAnErrorNotACrash) {
+  EXPECT_EQ(SceneManager::LoadSceneAsync("Nowhere"), nullptr);
+  SceneManager::LoadScene("Nowhere");
+  Engine::Tick();
+  EXPECT_EQ(log.Count(LogType::Error), 2);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Untitled");
+}
+
+TEST_F(SceneTest, SceneHandlesStaySafeAfterUnload) {
+  SceneManager::LoadScene("Boot");
+  Engine::Tick();
+  Scene boot = SceneManager::GetActiveScene();
+  SceneManager::LoadScene("Hud");
+  Engine::Tick();
+  EXPECT_FALSE(boot.IsValid());
+  EXPECT_FALSE(boot.isLoaded());
+  EXPECT_TRUE(boot.GetRootGameObjects().empty());
+  EXPECT_EQ(boot.name(), "Boot");
+}
+
+TEST_F(SceneTest, MoveObjectAndActiveScene) {
+  SceneManager::LoadScene("Boot");
+  Engine::Tick();
+  SceneManager::LoadScene("Hud", LoadSceneMode::Additive);
+  Engine::Tick();
+  Scene hud = SceneManager::GetSceneByName("Hud");
+  auto* go = GameObject::Find("BootRoot");
+  SceneManager::MoveGameObjectToScene(go, hud);
+  EXPECT_EQ(go->scene(), hud);
+  EXPECT_EQ(hud.rootCount(), 2);
+  EXPECT_TRUE(SceneManager::SetActiveScene(hud));
+  EXPECT_EQ(GameObject::Create("New")->scene(), hud);
+  EXPECT_FALSE(SceneManager::SetActiveScene(SceneManager::DontDestroyOnLoadScene()));
+}
