@@ -102,8 +102,11 @@ void Database::LoadXml(const std::string& path, pugi::xml_document& doc) {
     // five predefined entities and character references are decoded.
     const unsigned flags = pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute;
     pugi::xml_parse_result r = doc.load_file(path.c_str(), flags);
+    if (r.status == pugi::status_file_not_found || r.status == pugi::status_io_error ||
+        r.status == pugi::status_out_of_memory)
+        throw OsmFormatError("Database - cannot read \"" + path + "\": " + r.description());
     if (!r)
-        throw OsmFormatError("Database - cannot read \"" + path + "\": " + r.description() + " at offset " +
+        throw OsmFormatError("Database - cannot parse \"" + path + "\": " + r.description() + " at offset " +
                              std::to_string(r.offset));
     Root(doc);
 }

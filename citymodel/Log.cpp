@@ -1,10 +1,39 @@
 #include "citymodel/Log.h"
 
 #include <iostream>
+#include <mutex>
 
 namespace Metrofab {
 
-void LogInfo(std::string_view message) { std::cout << message << '\n'; }
-void LogWarning(std::string_view message) { std::cerr << message << '\n'; }
+namespace {
+std::mutex& Lock() {
+    static std::mutex m;
+    return m;
+}
+LogSink& Sink() {
+    static LogSink sink;
+    return sink;
+}
+void Write(LogLevel level, std::string_view message) {
+    LogSink sink;
+    {
+        std::lock_guard g(Lock());
+        sink = Sink();
+    }
+    if (sink) {
+        sink(level, message);
+        return;
+    }
+    (level == LogLevel::Info ? std::cout : std::cerr) << message << '\n';
+}
+}  // namespace
 
-} // namespace Metrofab
+void LogInfo(std::string_view message) { Write(LogLevel::Info, message); }
+void LogWarning(std::string_view message) { Write(LogLevel::Warning, message); }
+
+void SetLogSink(LogSink sink) {
+    std::lock_guard g(Lock());
+    Sink() = std::move(sink);
+}
+
+}  // namespace Metrofab
