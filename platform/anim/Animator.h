@@ -5,6 +5,9 @@
 // Nothing is drawn; the machine only keeps time. The Animator component advances it by
 // the game clock once per frame; Update(0) evaluates at once without moving time.
 
+#include "platform/Component.h"
+#include "platform/Time.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -102,11 +105,14 @@ class AnimatorMachine {
   std::map<int, int> _ints;
 };
 
-// The state machine as seen by game code.
-class Animator : public AnimatorMachine {
+// The state machine as a component: it advances by the game clock once per frame.
+class Animator : public MonoBehaviour, public AnimatorMachine {
  public:
-  // Evaluates at once by dt seconds of game time (0: start requested fades, move no time).
+  // Evaluates at once by dt seconds (0: starts requested fades, moves no time).
   void Update(float dt) { Evaluate(*this, dt); }
+
+ protected:
+  void Update() override { Evaluate(*this, Time::deltaTime()); }
 };
 
 }  // namespace engine

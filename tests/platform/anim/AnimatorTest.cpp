@@ -1,5 +1,8 @@
 #include "platform/anim/Animator.h"
 
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -26,11 +29,16 @@ AnimatorControllerDefinition TwoLayers(std::vector<std::string>* log) {
 
 int H(const char* s) { return AnimatorMachine::StringToHash(s); }
 
+struct AnimatorTest : ::testing::Test {
+  void SetUp() override { Engine::Reset(); }
+  void TearDown() override { Engine::Reset(); }
+};
+
 }  // namespace
 
-TEST(Animator, StartsInTheFirstStateOfEachLayer) {
+TEST_F(AnimatorTest, StartsInTheFirstStateOfEachLayer) {
   std::vector<std::string> log;
-  Animator a;
+  Animator& a = *GameObject::Create("Anim")->AddComponent<Animator>();
   a.SetController(TwoLayers(&log));
   EXPECT_EQ(a.LayerCount(), 2);
   EXPECT_EQ(a.GetCurrentAnimatorStateInfo(0).shortNameHash, H("Idle"));
@@ -42,9 +50,9 @@ TEST(Animator, StartsInTheFirstStateOfEachLayer) {
   EXPECT_NE(H("Idle"), H("Run"));
 }
 
-TEST(Animator, CrossFadeStartsAtTheNextEvaluationAndLastsAFractionOfTheTarget) {
+TEST_F(AnimatorTest, CrossFadeStartsAtTheNextEvaluationAndLastsAFractionOfTheTarget) {
   std::vector<std::string> log;
-  Animator a;
+  Animator& a = *GameObject::Create("Anim")->AddComponent<Animator>();
   a.SetController(TwoLayers(&log));
   a.Update(0.0f);
   ASSERT_TRUE(a.CrossFade(H("Run"), 0.25f, 0));  // 0.25 of 2 s = 0.5 s
@@ -68,9 +76,9 @@ TEST(Animator, CrossFadeStartsAtTheNextEvaluationAndLastsAFractionOfTheTarget) {
   EXPECT_GE(count("update Run"), 3);
 }
 
-TEST(Animator, ZeroDurationSwitchesOnEvaluationAndUnknownStatesAreIgnored) {
+TEST_F(AnimatorTest, ZeroDurationSwitchesOnEvaluationAndUnknownStatesAreIgnored) {
   std::vector<std::string> log;
-  Animator a;
+  Animator& a = *GameObject::Create("Anim")->AddComponent<Animator>();
   a.SetController(TwoLayers(&log));
   EXPECT_FALSE(a.CrossFade(H("Nope"), 0.1f, 0));
   EXPECT_FALSE(a.CrossFade(H("Run"), 0.1f, 5));
@@ -80,8 +88,8 @@ TEST(Animator, ZeroDurationSwitchesOnEvaluationAndUnknownStatesAreIgnored) {
   EXPECT_FALSE(a.IsInTransition(1));
 }
 
-TEST(Animator, ParametersByName) {
-  Animator a;
+TEST_F(AnimatorTest, ParametersByName) {
+  Animator& a = *GameObject::Create("Anim")->AddComponent<Animator>();
   a.SetBool("Grounded", true);
   a.SetFloat("Speed", 2.5f);
   a.SetInteger("Combo", 3);
@@ -89,4 +97,16 @@ TEST(Animator, ParametersByName) {
   EXPECT_FALSE(a.GetBool("Other"));
   EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 2.5f);
   EXPECT_EQ(a.GetInteger("Combo"), 3);
+}
+
+TEST_F(AnimatorTest, AdvancesWithTheGameClock) {
+  std::vector<std::string> log;
+  Animator& a = *GameObject::Create("Anim")->AddComponent<Animator>();
+  a.SetController(TwoLayers(&log));
+  Engine::RunFrames(30, 1.0 / 60.0);
+  EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-4);
+  Time::SetTimeScale(0.0f);
+  Engine::RunFrames(30, 1.0 / 60.0);
+  EXPECT_NEAR(a.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-4);
+  Time::SetTimeScale(1.0f);
 }
