@@ -231,7 +231,7 @@ void WriteRecord(const RecordDesc& desc, const void* record, Json& out) {
     const FieldDesc& field = desc.fields[i];
     if (!field.has(record)) {
       if (field.rule == Rule::Required || field.rule == Rule::NonNull)
-        Fail("Required property '" + std::string(field.name) + "' has no value.");
+        throw Failure{"Required property '" + std::string(field.name) + "' has no value.", "." + std::string(field.name)};
       continue;
     }
     auto& slot = members.emplace_back(std::piecewise_construct, std::forward_as_tuple(field.name),
@@ -253,7 +253,7 @@ void WriteRecordText(const RecordDesc& desc, const void* record, std::string& ou
     const FieldDesc& field = desc.fields[i];
     if (!field.has(record)) {
       if (field.rule == Rule::Required || field.rule == Rule::NonNull)
-        Fail("Required property '" + std::string(field.name) + "' has no value.");
+        throw Failure{"Required property '" + std::string(field.name) + "' has no value.", "." + std::string(field.name)};
       continue;
     }
     if (!first) out.push_back(',');
