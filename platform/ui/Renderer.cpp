@@ -8,6 +8,9 @@
 
 #include "platform/ui/Controls.h"
 
+// Fontconfig keeps its caches until the process ends; the leak checker is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace engine::UIElements {
 
 static constexpr const char* kFont = "DejaVu Sans";
