@@ -50,6 +50,14 @@ bool Visible(const pugi::xml_node& el) {
     return !a || std::strcmp(a.value(), "true") == 0;
 }
 
+// Room for every element of that name, so that large imports append without regrowing.
+template <class T>
+void Reserve(std::vector<T>& list, const pugi::xml_node& root, const char* name) {
+    size_t n = 0;
+    for (pugi::xml_node el = root.child(name); el; el = el.next_sibling(name)) ++n;
+    list.reserve(list.size() + n);
+}
+
 pugi::xml_node Root(const pugi::xml_document& doc) {
     pugi::xml_node root = doc.child("osm");
     if (!root) throw OsmFormatError("Database - the document has no \"osm\" root element");
@@ -112,6 +120,7 @@ void Database::LoadXml(const std::string& path, pugi::xml_document& doc) {
 }
 
 void Database::ProcessNodes(const pugi::xml_document& doc) {
+    Reserve(mapNodes, Root(doc), "node");
     for (pugi::xml_node el = Root(doc).child("node"); el; el = el.next_sibling("node")) {
         if (!Visible(el)) continue;
         OSM_Node node;
@@ -127,6 +136,7 @@ void Database::ProcessNodes(const pugi::xml_document& doc) {
 }
 
 void Database::ProcessWays(const pugi::xml_document& doc) {
+    Reserve(mapWays, Root(doc), "way");
     for (pugi::xml_node el = Root(doc).child("way"); el; el = el.next_sibling("way")) {
         if (!Visible(el)) continue;
         OSM_Way way;
