@@ -10,10 +10,11 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/MaterialProperties.h"
+
 namespace engine {
 
 class Mesh;
-class Material;
 class Texture2D;
 
 struct TerrainError : std::runtime_error {
@@ -34,10 +35,10 @@ struct TreeInstance {
 };
 
 // What a detail prototype's object template holds for drawing: its mesh filter's mesh
-// and its renderer's material (either may be missing).
+// and its renderer's material with its textures (either may be missing).
 struct DetailTemplate {
     std::shared_ptr<Mesh> mesh;
-    std::shared_ptr<Material> material;
+    std::shared_ptr<MaterialBinding> material;
 };
 
 struct DetailPrototype {

@@ -1,0 +1,15 @@
+#pragma once
+// What the landscape runtime reads of the map root and the layer table: the terrain tile
+// edge of the map settings (Map.Instance.data) and the landscape layer's mask
+// (LayerManager.Instance). Each throws std::runtime_error when its singleton is missing.
+
+namespace Metrofab::MapAccess {
+
+int TerrainSize();
+int LandscapeLayerMask();
+
+// Values used while no map root or layer table is loaded (tools and tests without a map).
+void SetStandIns(int terrainSize, int landscapeLayerMask);
+void ClearStandIns();
+
+}  // namespace Metrofab::MapAccess
