@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/notifications/Notification.h"
+#include "platform/Ref.h"
 #include "platform/Scene.h"
 #include "platform/Task.h"
 #include "platform/ui/UIDocument.h"
@@ -42,9 +43,9 @@ class NotificationUI : public engine::MonoBehaviour {
   static engine::Event<>& OnAllNotificationsRemoved();
 
   // Configured before the component is enabled.
-  engine::UIDocument* notificationDocument = nullptr;
+  engine::Ref<engine::UIDocument> notificationDocument;
   engine::UIElements::StyleSheetPtr style;
-  engine::UIDocument* warningDocument = nullptr;
+  engine::Ref<engine::UIDocument> warningDocument;
 
   void DisplayNotification(NotificationPtr notification);
   void DisplayWarning(ErrorNotificationPtr notification);
