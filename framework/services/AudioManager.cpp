@@ -10,41 +10,13 @@
 #include "platform/Time.h"
 
 namespace Audios {
-namespace {
-
-engine::Ref<AudioManager>& Slot() {
-  static engine::Ref<AudioManager> instance;
-  return instance;
-}
-
-}  // namespace
 
 void AudioClipInfo::PlaySfx() const { AudioManager::Instance()->PlaySFX(*this); }
 void AudioClipInfo::PlayMusic() const { AudioManager::Instance()->PlayMusic(Clip, Pitch, Volume); }
 
-AudioManager* AudioManager::Instance() {
-  if (auto* live = Slot().Get()) return live;
-  if (auto* found = engine::Object::FindObjectOfType<AudioManager>(true)) {
-    Slot() = engine::Ref<AudioManager>(found);
-    return found;
-  }
-  auto* host = engine::GameObject::Create("AudioManager");
-  return host->AddComponent<AudioManager>();
-}
-
 void AudioManager::Awake() {
-  auto& slot = Slot();
-  if (slot && slot.Get() != this) {
-    _duplicate = true;
-    engine::Object::Destroy(gameObject());
-    return;
-  }
-  slot = engine::Ref<AudioManager>(this);
-  engine::Object::DontDestroyOnLoad(gameObject());
-}
-
-void AudioManager::OnDestroy() {
-  if (Slot().Raw() == this) Slot().Reset();
+  MonoSingleton::Awake();
+  _duplicate = Instance() != this;
 }
 
 void AudioManager::Start() {

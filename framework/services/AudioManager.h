@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/services/ReadOnlyStringAsset.h"
+#include "framework/singleton/MonoSingleton.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/audio/Audio.h"
@@ -31,7 +32,7 @@ struct AudioClipInfo {
   void PlayMusic() const;
 };
 
-class AudioManager : public engine::MonoBehaviour {
+class AudioManager : public Singleton::MonoSingleton<AudioManager> {
  public:
   static constexpr float CORSSFADE_DURATION = 2.0f;
 
@@ -41,9 +42,6 @@ class AudioManager : public engine::MonoBehaviour {
   std::vector<ReadOnlyStringRef> _exposesMixerParameters;
   std::shared_ptr<engine::AudioMixer> _audioMixer;
   ClipRef _defaultMusic;
-
-  // The live manager: found in the loaded scenes, else created bare on a new object.
-  static AudioManager* Instance();
 
   void SetAudioMixerVolume(float volume, const std::string& parameter);
   void PlayMusic(ClipRef clip, float pitch, float volume);
@@ -57,7 +55,6 @@ class AudioManager : public engine::MonoBehaviour {
  protected:
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   engine::Task<void> CrossFadeMusic(float targetVolume);
