@@ -2,6 +2,8 @@
 // one-shots and the bare manager.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "framework/services/AudioManager.h"
@@ -22,7 +24,9 @@ class AudioManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Engine::Reset();
-    dir_ = std::filesystem::temp_directory_path() / "ombrel-audio-manager-test";
+    dir_ = std::filesystem::temp_directory_path() /
+           ("ombrel-audio-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(getpid()));
     std::filesystem::remove_all(dir_);
     engine::Paths::SetPersistentDataPath(dir_);
     PlayerPrefs::Reload();

@@ -1,6 +1,8 @@
 // Camera shake, haptics and the on/off settings behind them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "framework/services/CameraShake.h"
@@ -22,7 +24,8 @@ class Feedback : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("ombrel-feedback-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("ombrel-feedback-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(getpid()));
     std::filesystem::remove_all(dir_);
     engine::Paths::SetPersistentDataPath(dir_);
     PlayerPrefs::Reload();
