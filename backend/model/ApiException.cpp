@@ -99,7 +99,9 @@ std::string ApiException<void>::BuildMessage(std::string_view message, std::int3
 }
 
 std::string ApiException<void>::BaseText() const {
-  std::string out = TypeNameOf(typeid(*this)) + ": " + what();
+  std::string name = TypeNameOf(typeid(*this));
+  if (name == "OmbrelApi::ApiException<void>") name = "OmbrelApi::ApiException";  // the plain one
+  std::string out = name + ": " + what();
   if (inner_) {
     out += " ---> " + ExceptionText(inner_);
     out += "\n   --- End of inner exception stack trace ---";

@@ -78,11 +78,13 @@ TEST(ApiExceptionTest, TextFormStartsWithTheWholeResponse) {
   const std::string head = "HTTP Response: \n\n" + response + "\n\n";
   ASSERT_EQ(text.substr(0, head.size()), head);
   const std::string rest = text.substr(head.size());
-  EXPECT_EQ(rest.rfind("OmbrelApi::ApiException<void>: Boom\n\nStatus: 500", 0), 0u) << rest;
+  EXPECT_EQ(rest.rfind("OmbrelApi::ApiException: Boom\n\nStatus: 500", 0), 0u) << rest;
   EXPECT_NE(rest.find(" ---> std::runtime_error: socket closed"), std::string::npos) << rest;
 
   const ApiException<> none("m", 404, std::nullopt, {});
   EXPECT_EQ(none.ToString().rfind("HTTP Response: \n\n\n\n", 0), 0u);
+  const ApiException<NotFoundResponseDto> typed("m", 404, std::string("{}"), {}, NotFoundResponseDto{});
+  EXPECT_NE(typed.ToString().find("OmbrelApi::ApiException<OmbrelApi::NotFoundResponseDto>: m"), std::string::npos);
 }
 
 TEST(ResultTest, SuccessAndFailure) {
