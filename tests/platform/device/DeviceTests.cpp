@@ -8,6 +8,7 @@
 #include "platform/device/Haptics.h"
 #include "platform/device/LocalNotifications.h"
 #include "platform/device/Permissions.h"
+#include "platform/device/QualitySettings.h"
 #include "platform/device/WallClock.h"
 
 using namespace engine;
@@ -186,4 +187,14 @@ TEST(CameraImpulses, RecordsDefinitionPositionAndVelocity) {
   ASSERT_EQ(CameraImpulses::Raised().size(), 1u);
   EXPECT_EQ(CameraImpulses::Raised()[0].definition, def);
   EXPECT_EQ(CameraImpulses::Raised()[0].position, glm::vec3(1, 2, 3));
+}
+
+TEST(QualitySettings, LevelsOutsideTheListAreIgnored) {
+  QualitySettings::Reset();
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
+  QualitySettings::SetQualityLevel(0);
+  QualitySettings::SetQualityLevel(3);
+  QualitySettings::SetQualityLevel(-1);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+  EXPECT_EQ(QualitySettings::Changes(), (std::vector<int>{0}));
 }
