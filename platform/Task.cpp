@@ -38,21 +38,23 @@ Task<void> WhenAllStates(std::vector<std::shared_ptr<TaskStateBase>> states) {
     result->done = true;
     return Task<void>(result);
   }
+  // Callbacks live in the member states; the join must not own them back, or a member
+  // that never completes would keep the whole group alive.
   struct Join {
     std::size_t left;
-    std::vector<std::shared_ptr<TaskStateBase>> states;
+    std::vector<std::exception_ptr> errors;
   };
-  auto join = std::make_shared<Join>(Join{states.size(), states});
-  for (auto& st : states) {
-    // The callback lives in st and holds only the join, never st itself.
-    st->OnCompleted([join, result] {
+  auto join = std::make_shared<Join>(Join{states.size(), std::vector<std::exception_ptr>(states.size())});
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    TaskStateBase* raw = states[i].get();
+    states[i]->OnCompleted([join, result, raw, i] {
+      join->errors[i] = raw->error;
       if (--join->left != 0) return;
-      for (auto& s : join->states)
-        if (s->error) {
-          result->Fail(s->error);
+      for (auto& e : join->errors)
+        if (e) {
+          result->Fail(e);
           break;
         }
-      join->states.clear();
       result->Finish();
     });
   }

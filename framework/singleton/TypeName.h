@@ -1,0 +1,16 @@
+#pragma once
+// The simple name of a class, without namespaces ("AudioManager" for Ombrel::AudioManager).
+
+#include <string>
+#include <typeinfo>
+
+namespace Singleton {
+
+std::string SimpleTypeName(const std::type_info& type);
+
+template <class T>
+std::string SimpleTypeName() {
+  return SimpleTypeName(typeid(T));
+}
+
+}  // namespace Singleton
