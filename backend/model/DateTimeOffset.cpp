@@ -137,8 +137,12 @@ DateTimeOffset DateTimeOffset::FromTimePoint(std::chrono::system_clock::time_poi
 std::chrono::system_clock::time_point DateTimeOffset::ToTimePoint() const {
   using Ticks100ns = std::chrono::duration<std::int64_t, std::ratio<1, TicksPerSecond>>;
   const Ticks100ns sinceUnix(UtcTicks() - kUnixEpochDay * TicksPerDay);
-  return std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceUnix));
+  // The system clock's range is narrower than ours (about 1678 to 2262 with nanoseconds).
+  using Clock = std::chrono::system_clock;
+  if (sinceUnix > std::chrono::duration_cast<Ticks100ns>(Clock::duration::max()) ||
+      sinceUnix < std::chrono::duration_cast<Ticks100ns>(Clock::duration::min()))
+    throw std::out_of_range("The date is outside the range of the system clock.");
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(sinceUnix));
 }
 
 DateTimeOffset DateTimeOffset::Parse(std::string_view text) {

@@ -34,6 +34,7 @@ class DateTimeOffset {
   constexpr std::int64_t Ticks() const { return ticks_; }
   constexpr int OffsetMinutes() const { return offset_; }
   constexpr std::int64_t UtcTicks() const { return ticks_ - offset_ * TicksPerMinute; }
+  // Throws std::out_of_range for dates the system clock cannot hold.
   std::chrono::system_clock::time_point ToTimePoint() const;
 
   // 2025-03-01T09:30:00.25+08:00: up to seven fraction digits, trailing zeros dropped, offset never "Z".

@@ -75,6 +75,7 @@ TEST(WireDates, TimePointsConvertBothWays) {
   EXPECT_EQ(DateTimeOffset::FromTimePoint(std::chrono::system_clock::time_point{}).ToString(),
             "1970-01-01T00:00:00+00:00");
   EXPECT_THROW(DateTimeOffset::FromParts(2025, 2, 29), std::out_of_range);
+  EXPECT_THROW(DateTimeOffset::MinValue().ToTimePoint(), std::out_of_range);
   EXPECT_THROW(DateTimeOffset::FromParts(2025, 1, 1, 0, 0, 0, 0, 15 * 60), std::out_of_range);
 }
 
