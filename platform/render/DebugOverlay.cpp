@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/render/FrameRecord.h"
+
 namespace engine {
 
 namespace {
@@ -17,6 +19,7 @@ State& S() {
 }  // namespace
 
 void DebugOverlay::Label(const OverlayRect& rect, const std::string& text, const GUIStyle& style) {
+    EnsureRenderFrameHooks();
     S().labels.push_back({rect, text, style});
     if (S().sink) S().sink(S().labels.back());
 }

@@ -19,7 +19,11 @@ void EnsureRenderFrameHooks() {
     if (installed) return;
     installed = true;
     Install();
-    Engine::AddResetListener(Install);
+    Engine::AddResetListener([] {
+        Graphics::BeginFrame();
+        DebugOverlay::BeginFrame();
+        Install();
+    });
 }
 
 Engine::HookId AddOverlayPass(std::function<void()> draw) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/render/FrameRecord.h"
 #include "platform/render/GraphicsBuffer.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ void Graphics::DrawMeshInstancedIndirect(std::shared_ptr<Mesh> mesh, int subMesh
     if (argsOffset < 0 || argsOffset % 4 != 0 ||
         std::size_t(argsOffset) + 5 * sizeof(std::uint32_t) > argsBuffer->bytes().size())
         throw std::invalid_argument("Graphics.DrawMeshInstancedIndirect - bad arguments offset");
+    EnsureRenderFrameHooks();
     InstancedIndirectDraw d;
     d.mesh = std::move(mesh);
     d.subMeshIndex = subMeshIndex;
@@ -53,6 +55,7 @@ void Graphics::DrawMeshInstancedIndirect(std::shared_ptr<Mesh> mesh, int subMesh
 void Graphics::DrawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix, std::shared_ptr<Material> material,
                         int layer, int subMeshIndex) {
     if (!mesh) throw std::invalid_argument("Graphics.DrawMesh - mesh is null");
+    EnsureRenderFrameHooks();
     Rec().meshes.push_back({std::move(mesh), matrix, std::move(material), layer, subMeshIndex});
     ++Rec().total;
 }
