@@ -173,9 +173,9 @@ void World::Clear() {
   for (int pass = 0; pass < 4 && !objects.empty(); ++pass) {
     std::vector<Ref<GameObject>> roots;
     for (auto& s : scenes)
-      for (GameObject* go : s->roots) roots.emplace_back(go);
+      for (GameObject* go : s->Roots()) roots.emplace_back(go);
     if (kept)
-      for (GameObject* go : kept->roots) roots.emplace_back(go);
+      for (GameObject* go : kept->Roots()) roots.emplace_back(go);
     for (auto& r : roots)
       if (GameObject* go = r.Get()) Object::DestroyImmediate(go);
     DestroyAllFrames(*this);
@@ -247,6 +247,9 @@ void Engine::Tick(double dt) {
   RunHooks(w, FramePhase::EndOfFrame);
   RunDestroys(w);
   Lifecycle::CompactLive();
+  for (auto& s : w.scenes)
+    if (s->holes) Lifecycle::CompactRoots(*s);
+  if (w.kept->holes) Lifecycle::CompactRoots(*w.kept);
   w.graveyard.clear();
   w.inFrame = false;
 }

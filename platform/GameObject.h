@@ -128,6 +128,7 @@ class GameObject final : public Object {
   int sceneHandle_ = 0;
   bool destroying_ = false;
   std::size_t index_ = 0;  // slot in the engine's object list
+  std::size_t rootSlot_ = 0;  // slot in its scene's root list while a root
 };
 
 // ---- template definitions that need GameObject ----

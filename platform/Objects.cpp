@@ -236,7 +236,7 @@ void ForEachGameObject(bool includeInactive, const std::function<bool(GameObject
   scenes.push_back(w.kept.get());
   bool stop = false;
   for (SceneData* s : scenes) {
-    auto roots = s->roots;
+    auto roots = s->Roots();
     for (GameObject* root : roots) {
       root->ForEachInHierarchy(includeInactive, [&](GameObject& go) {
         if (!visit(go)) stop = true;
@@ -461,15 +461,32 @@ void Lifecycle::SetSceneRecursive(GameObject* go, int handle) {
 }
 
 void Lifecycle::DetachFromScene(GameObject* go) {
-  if (SceneData* s = W().FindScene(go->sceneHandle_)) {
-    auto& r = s->roots;
-    r.erase(std::remove(r.begin(), r.end(), go), r.end());
+  SceneData* s = W().FindScene(go->sceneHandle_);
+  if (!s) return;
+  if (go->rootSlot_ < s->roots.size() && s->roots[go->rootSlot_] == go) {
+    s->roots[go->rootSlot_] = nullptr;
+    ++s->holes;
+    if (s->holes > 64 && s->holes * 2 > s->roots.size()) CompactRoots(*s);
   }
 }
 
 void Lifecycle::AttachToScene(GameObject* go, int handle) {
   SetSceneRecursive(go, handle);
-  if (SceneData* s = W().FindScene(handle)) s->roots.push_back(go);
+  if (SceneData* s = W().FindScene(handle)) {
+    go->rootSlot_ = s->roots.size();
+    s->roots.push_back(go);
+  }
+}
+
+void Lifecycle::CompactRoots(SceneData& s) {
+  std::size_t out = 0;
+  for (GameObject* go : s.roots) {
+    if (!go) continue;
+    go->rootSlot_ = out;
+    s.roots[out++] = go;
+  }
+  s.roots.resize(out);
+  s.holes = 0;
 }
 
 }  // namespace engine

@@ -66,7 +66,7 @@ bool Scene::isLoaded() const {
 
 int Scene::rootCount() const {
   SceneData* s = W().FindScene(handle_);
-  return s ? static_cast<int>(s->roots.size()) : 0;
+  return s ? s->RootCount() : 0;
 }
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
@@ -74,7 +74,7 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
   if (!s) return {};
   std::vector<GameObject*> out;
   for (GameObject* go : s->roots)
-    if (go->IsAlive()) out.push_back(go);
+    if (go && go->IsAlive()) out.push_back(go);
   return out;
 }
 
@@ -134,7 +134,7 @@ void EnsureKeptScene(World& w) {
 void UnloadNow(World& w, int handle) {
   SceneData* s = w.FindScene(handle);
   if (!s || s->keptAcrossLoads) return;
-  auto roots = s->roots;
+  auto roots = s->Roots();
   for (GameObject* go : roots) Object::DestroyImmediate(go);
   w.scenes.erase(std::remove_if(w.scenes.begin(), w.scenes.end(),
                                 [&](const std::unique_ptr<SceneData>& d) { return d->handle == handle; }),

@@ -24,7 +24,17 @@ struct SceneData {
   std::string name;
   bool loaded = false;
   bool keptAcrossLoads = false;
-  std::vector<GameObject*> roots;
+  std::vector<GameObject*> roots;  // nullptr marks a removed root until compaction
+  std::size_t holes = 0;
+
+  std::vector<GameObject*> Roots() const {
+    std::vector<GameObject*> out;
+    out.reserve(roots.size() - holes);
+    for (GameObject* go : roots)
+      if (go) out.push_back(go);
+    return out;
+  }
+  int RootCount() const { return static_cast<int>(roots.size() - holes); }
 };
 
 struct PendingLoad {
@@ -124,6 +134,7 @@ struct Lifecycle {
   static void SetSceneRecursive(GameObject* go, int handle);
   static void DetachFromScene(GameObject* go);
   static void AttachToScene(GameObject* go, int handle);
+  static void CompactRoots(SceneData& s);
 };
 
 }  // namespace engine

@@ -128,3 +128,21 @@ TEST_F(SceneTest, MoveObjectAndActiveScene) {
   EXPECT_EQ(GameObject::Create("New")->scene(), hud);
   EXPECT_FALSE(SceneManager::SetActiveScene(SceneManager::DontDestroyOnLoadScene()));
 }
+
+TEST_F(SceneTest, RootListStaysInOrderThroughManyDestructions) {
+  Scene active = SceneManager::GetActiveScene();
+  std::vector<GameObject*> made;
+  for (int i = 0; i < 300; ++i) made.push_back(GameObject::Create("N" + std::to_string(i)));
+  for (int i = 0; i < 300; i += 2) Object::DestroyImmediate(made[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(active.rootCount(), 150);
+  auto roots = active.GetRootGameObjects();
+  ASSERT_EQ(roots.size(), 150u);
+  for (std::size_t i = 0; i < roots.size(); ++i) EXPECT_EQ(roots[i]->name(), "N" + std::to_string(2 * i + 1));
+  Engine::Tick();
+  EXPECT_EQ(active.GetRootGameObjects().size(), 150u);
+  EXPECT_EQ(GameObject::Find("N299"), made[299]);
+  made[299]->transform()->SetParent(made[1]->transform());
+  EXPECT_EQ(active.rootCount(), 149);
+  made[299]->transform()->SetParent(nullptr);
+  EXPECT_EQ(active.GetRootGameObjects().back(), made[299]);
+}

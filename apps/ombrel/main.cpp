@@ -1,0 +1,104 @@
+// Ombrel, run headless: starts the engine, opens the start scene, runs a stretch of
+// simulated time at 60 frames per second and prints the log.
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "apps/ombrel/App.h"
+#include "platform/Debug.h"
+#include "platform/Engine.h"
+#include "platform/Paths.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/ui/Screenshot.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: ombrel [options]\n"
+    "Runs the game headless at 60 frames per second and prints its log.\n"
+    "\n"
+    "  --seconds N      simulated seconds to run (default 15)\n"
+    "  --data-dir DIR   persistent data directory (default: $XDG_DATA_HOME/ombrel or ~/.local/share/ombrel)\n"
+    "  --assets DIR     the demo content folder\n"
+    "  --screenshot F   write the screen at the end of the run to the PNG file F\n"
+    "  --help           show this text\n";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "ombrel: %s\n\n%s", message.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ombrel::app::Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    auto value = [&](std::string_view name) -> const char* {
+      if (i + 1 >= argc) return nullptr;
+      (void)name;
+      return argv[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--seconds") {
+      const char* v = value(arg);
+      if (!v) return Fail("--seconds needs a number");
+      std::string_view text(v);
+      double seconds = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+      if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) || seconds <= 0 ||
+          seconds > 24 * 3600)
+        return Fail("--seconds needs a positive number of seconds (at most a day), not '" + std::string(text) + "'");
+      options.seconds = seconds;
+    } else if (arg == "--data-dir") {
+      const char* v = value(arg);
+      if (!v || !*v) return Fail("--data-dir needs a directory");
+      options.dataDir = v;
+    } else if (arg == "--assets") {
+      const char* v = value(arg);
+      if (!v || !*v) return Fail("--assets needs a directory");
+      options.assets = v;
+    } else if (arg == "--screenshot") {
+      const char* v = value(arg);
+      if (!v || !*v) return Fail("--screenshot needs a PNG file name");
+      engine::UIElements::SetScreenshotPath(v);
+    } else {
+      return Fail("unknown option '" + std::string(arg) + "'");
+    }
+  }
+
+  // Every log line carries the simulated time of its frame.
+  engine::Debug::SetSink([](const engine::LogEntry& e) {
+    std::string line = fmt::format("[{:7.3f}] {}\n", engine::Time::realtimeSinceStartupAsDouble(), engine::Debug::Format(e));
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  });
+
+  engine::Paths::SetPersistentDataPath(options.dataDir);
+  engine::Engine::Reset();
+  engine::Debug::Log(fmt::format("Ombrel headless run: {:g} s at 60 frames per second; data in {}", options.seconds,
+                                 engine::Paths::PersistentDataPath().string()));
+
+  ombrel::app::Context context{options};
+  ombrel::app::RunStartSteps(context);
+  if (!engine::SceneRegistry::Contains(context.startScene)) {
+    engine::Debug::LogError("No start scene '" + context.startScene + "' is registered");
+    return 1;
+  }
+  engine::SceneManager::LoadScene(context.startScene);
+  engine::Engine::RunFor(options.seconds, 60.0);
+
+  engine::Debug::Log(fmt::format("Run ended after {} frames", engine::Time::frameCount()));
+  engine::Application::Quit();
+  engine::Engine::Reset();
+  engine::Debug::SetSink(nullptr);
+  std::fflush(stdout);
+  return 0;
+}

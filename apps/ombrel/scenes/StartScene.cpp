@@ -1,0 +1,95 @@
+// The start scene: the start-up machinery at work. A service is registered under a key
+// and fetched through the locator; a boot group starts its members together, one of
+// them slower than the 10-second time-out; the boot group's notification starts the
+// world group.
+
+#include <cmath>
+#include <string>
+
+#include "apps/ombrel/App.h"
+#include "framework/initializer/InitializerGroup.h"
+#include "framework/servicelocator/GetService.h"
+#include "framework/servicelocator/MonoServiceRegister.h"
+#include "platform/Debug.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+
+namespace {
+
+using engine::Debug;
+using engine::GameObject;
+
+class Greeter : public engine::MonoBehaviour {
+ public:
+  std::string Greet() const { return "¡Hola! Bienvenido a Ombrel."; }
+};
+
+class GreeterRegister : public ServiceLocator::MonoServiceRegister<Greeter*> {};
+
+class GreeterUser : public ServiceLocator::GetDataFromService<Greeter*> {
+ protected:
+  void Start() override {
+    Greeter* greeter = GetService("greeter");
+    Debug::Log("[Services] fetched \"greeter\" through the locator: " + greeter->Greet());
+  }
+};
+
+// A start-up member whose work takes a while.
+class DemoStep : public Initializer::MonoInitializer<> {
+ public:
+  double seconds = 0.0;
+  int frames = 1;
+
+ protected:
+  engine::Task<> OnInitializeAsync() override {
+    Debug::Log("[Init] " + name() + ": starting");
+    if (seconds > 0) co_await engine::DelayMs(std::llround(seconds * 1000.0));
+    for (int i = 0; i < frames; ++i) co_await engine::NextFrame();
+    Debug::Log("[Init] " + name() + ": ready");
+  }
+};
+
+DemoStep* Step(const std::string& name, double seconds, int frames) {
+  return GameObject::Create(name)->AddConfiguredComponent<DemoStep>([&](DemoStep& s) {
+    s.seconds = seconds;
+    s.frames = frames;
+  });
+}
+
+void BuildStartScene(engine::Scene) {
+  Debug::Log("[Start] building the start scene");
+
+  auto* services = GameObject::Create("Services");
+  auto* greeter = services->AddComponent<Greeter>();
+  services->AddConfiguredComponent<GreeterRegister>([&](GreeterRegister& r) {
+    r._serviceIndex = "greeter";
+    r._serviceToRegister = greeter;
+  });
+  Debug::Log("[Services] registered \"greeter\"");
+  GameObject::Create("Greeting")->AddComponent<GreeterUser>();
+
+  auto* config = Step("Configuration", 0.0, 2);
+  auto* profile = Step("Player profile", 0.5, 0);
+  auto* content = Step("Content download", 12.0, 0);
+  auto* boot = GameObject::Create("Boot group")->AddConfiguredComponent<Initializer::InitializeGroupOnAwake>(
+      [&](Initializer::InitializeGroupOnAwake& g) {
+        g._monoInitializers = {config, profile, content};
+        g.OnNotify().Add([] { Debug::Log("[Init] Boot group notified"); });
+      });
+
+  auto* map = Step("World map", 1.0, 0);
+  auto* hud = Step("HUD", 0.0, 2);
+  GameObject::Create("World group")
+      ->AddConfiguredComponent<Initializer::InitializeOnNotify>([&](Initializer::InitializeOnNotify& g) {
+        g._monoInitializers = {map, hud};
+        g._mainGroup = boot;
+        g.OnNotify().Add([] { Debug::Log("[Init] World group notified: start-up complete"); });
+      });
+}
+
+const bool registered = ombrel::app::AddStartStep(0, "start scene", [](ombrel::app::Context& context) {
+  engine::SceneRegistry::Register("Start", BuildStartScene);
+  context.startScene = "Start";
+});
+
+}  // namespace
