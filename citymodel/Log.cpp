@@ -1,6 +1,7 @@
 #include "citymodel/Log.h"
 
-#include <iostream>
+#include "platform/Debug.h"
+
 #include <mutex>
 
 namespace Metrofab {
@@ -24,7 +25,10 @@ void Write(LogLevel level, std::string_view message) {
         sink(level, message);
         return;
     }
-    (level == LogLevel::Info ? std::cout : std::cerr) << message << '\n';
+    if (level == LogLevel::Info)
+        engine::Debug::Log(message);
+    else
+        engine::Debug::LogWarning(message);
 }
 }  // namespace
 

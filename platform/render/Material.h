@@ -29,6 +29,8 @@ public:
     std::shared_ptr<Shader> shader;
     Color color = Color::white();
     std::string name;
+    // Hidden from the authoring tool's property view; drawn all the same.
+    bool hideInInspector = false;
     std::map<std::string, float> floats;
     // Selecting a pass for immediate drawing; true when the pass exists.
     bool SetPass(int pass) const { return pass == 0 && shader != nullptr; }

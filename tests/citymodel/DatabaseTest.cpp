@@ -1,5 +1,7 @@
 #include "citymodel/Database.h"
 
+#include "platform/Debug.h"
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -82,7 +84,7 @@ TEST(Database, RelationTypesAndMembers) {
         {R"(<tag k="type" v="multipolygon"/><tag k="type" v="tunnel"/>)", false},
     };
     for (const auto& c : cases) {
-        testing::internal::CaptureStdout();
+        engine::LogCapture log;
         const Database db = Import(std::string(R"(<osm><relation id="5">
             <member type="node" ref="1" role="label"/>
             <member type="way" ref="2" role="outer"/>
@@ -90,7 +92,7 @@ TEST(Database, RelationTypesAndMembers) {
             <member type="relation" ref="4" role=""/>
             <member type="area" ref="9" role=""/>)") +
                                    c.tags + "</relation></osm>");
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.tags;
+        EXPECT_EQ(log.Count(), 0) << c.tags;
         ASSERT_EQ(db.mapRelations.size(), c.kept ? 1u : 0u) << c.tags;
         if (!c.kept) continue;
         const OSM_Relation& r = db.mapRelations[0];
@@ -116,11 +118,15 @@ TEST(Database, WayLimitOfMultipolygons) {
         bool kept;
     } cases[] = {{101, 100, false}, {100, 100, true}, {0, 0, true}, {1, 0, false}, {3, -1, false}};
     for (const auto& c : cases) {
-        testing::internal::CaptureStdout();
+        engine::LogCapture log;
         const Database db = Import(RelationWithWays(c.ways), c.limit);
-        const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(db.mapRelations.size(), c.kept ? 1u : 0u) << c.ways << "/" << c.limit;
-        EXPECT_EQ(out, c.kept ? "" : "Database::ProcessRelation - too many ways in relation #77\n");
+        if (c.kept) {
+            EXPECT_EQ(log.Count(), 0);
+        } else {
+            EXPECT_EQ(log.Messages(engine::LogType::Log),
+                      std::vector<std::string>{"Database::ProcessRelation - too many ways in relation #77"});
+        }
     }
 }
 

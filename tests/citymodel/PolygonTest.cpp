@@ -1,5 +1,7 @@
 #include "citymodel/UtilityPolygon.h"
 
+#include "platform/Debug.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,12 +115,11 @@ TEST(Skeleton, RectangleWithAHoleAndScaledHeights) {
 }
 
 TEST(Skeleton, FailuresWarnAndGiveNothing) {
-    testing::internal::CaptureStderr();
+    engine::LogCapture log;
     EXPECT_FALSE(U::GetSkeleton({{0, 0}, {1, 1}}, 1, 0, nullptr).has_value());
     EXPECT_FALSE(U::GetSkeleton({{0, 0}, {2, 2}, {2, 0}, {0, 2}}, 1, 0, nullptr).has_value());  // self-crossing
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
-    EXPECT_EQ(log.rfind("Utility::GetSkeleton - ", 0), 0u);
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 2);
+    EXPECT_EQ(log.Messages()[0].rfind("Utility::GetSkeleton - ", 0), 0u);
     EXPECT_THROW(U::GetSkeletonPoints({{0, 0}, {1, 1}, {0, 0}}, 1, 0), std::runtime_error);
 }
 

@@ -3,6 +3,7 @@
 #include "citymodel/UtilitySpline.h"
 #include "citymodel/UtilityTexture.h"
 
+#include "platform/Debug.h"
 #include "platform/render/Texture2D.h"
 
 #include <gtest/gtest.h>
@@ -178,12 +179,12 @@ TEST(Geo, TextParsing) {
         EXPECT_EQ(U::ConvertStringToFloat(c.text, v, c.neg), c.ok) << c.text;
         EXPECT_FLOAT_EQ(v, c.value) << c.text;
     }
-    testing::internal::CaptureStdout();
+    engine::LogCapture log;
     EXPECT_EQ(U::StringToVector2(" 1.5 , -2e1 ,junk"), glm::vec2(1.5f, -20));
     EXPECT_EQ(U::StringToVector2("x,1e39"), glm::vec2(0, 0));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Utility::StringToVector2 - Unable to convert x to a Float.\n"
-              "Utility::StringToVector2 - 1e39 is outside the range of a Float.\n");
+    EXPECT_EQ(log.Messages(engine::LogType::Log),
+              (std::vector<std::string>{"Utility::StringToVector2 - Unable to convert x to a Float.",
+                                        "Utility::StringToVector2 - 1e39 is outside the range of a Float."}));
     EXPECT_THROW(U::StringToVector2("12"), std::out_of_range);
 }
 
