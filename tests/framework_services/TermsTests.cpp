@@ -1,0 +1,191 @@
+// The terms screen on a real UI document: toggles gating the accept button, the
+// background's placement, the links and the single-mode load.
+#include <gtest/gtest.h>
+
+#include "framework/onboarding/TermsUI.h"
+#include "framework/services/BuildSettings.h"
+#include "framework/ui/CustomControls.h"
+#include "framework/ui/Switch.h"
+#include "platform/Debug.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/ui/DeviceLinks.h"
+#include "platform/ui/Markup.h"
+
+using namespace engine;
+using namespace engine::UIElements;
+using OmbrelUI::Components::Switch;
+
+namespace {
+
+std::string Markup(bool termsStartsOn = false) {
+  // As on the real screen, the background holds the panels and buttons.
+  return std::string(R"(<UXML><OmbrelUI.SafeArea name="SafeArea">
+    <VisualElement name="Background">
+    <VisualElement name="TermPanel"><OmbrelUI.Components.Switch name="AcceptTermsToggle" style="width: 120px; height: 60px" value=")") +
+         (termsStartsOn ? "true" : "false") + R"("/></VisualElement>
+    <VisualElement name="PrivacyPanel"><OmbrelUI.Components.Switch name="AcceptPolicyToggle" style="width: 120px; height: 60px"/></VisualElement>
+    <Button name="TermsUrl" text="Términos"/>
+    <Button name="PrivacyUrl" text="Privacidad"/>
+    <Button name="AcceptBTN" text="Aceptar"/>
+    </VisualElement>
+  </OmbrelUI.SafeArea></UXML>)";
+}
+
+class TermsScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    UIRuntime::ResetMainPanel(1080, 1920, 1.0f);
+    OmbrelUI::RegisterCustomControls();
+    Device::ClearOpenedUrls();
+    Ombrel::BuildSettings settings;
+    settings.webSiteUrl = "https://www.ombrel.example/";
+    Ombrel::BuildSettings::SetCurrent(settings);
+    SceneRegistry::Register("Terms", [this](Scene) { terms_ = Make(Markup()); });
+    SceneRegistry::Register("Tutorial", [](Scene) { GameObject::Create("Slides"); });
+  }
+  void TearDown() override {
+    Engine::Reset();
+    SceneRegistry::Unregister("Terms");
+    SceneRegistry::Unregister("Tutorial");
+    Ombrel::BuildSettings::SetCurrent({});
+  }
+
+  TermsUI* Make(const std::string& markup) {
+    auto* go = GameObject::Create("Terms");
+    go->AddConfiguredComponent<UIDocument>([&](UIDocument& d) { d.visualTreeAsset = VisualTreeAsset::FromString(markup); });
+    return go->AddConfiguredComponent<TermsUI>(
+        [](TermsUI& t) { t._nextScene = SceneNameAutoSync::SceneInfo{"Assets/Scenes/Tutorial.unity", "Tutorial"}; });
+  }
+
+  VisualElement* E(TermsUI* t, const char* name) { return t->Root()->Q(name); }
+  Switch* S(TermsUI* t, const char* name) { return t->Root()->Q<Switch>(name); }
+  void Tap(VisualElement* e) {
+    Engine::Tick();
+    UIRuntime::MainPanel().Click(*e);
+  }
+
+  TermsUI* terms_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TermsScreen, AcceptIsEnabledOnlyWhileBothTogglesAreOn) {
+  auto* t = Make(Markup());
+  auto* accept = E(t, "AcceptBTN");
+  EXPECT_FALSE(accept->enabledSelf());
+  struct Step {
+    const char* toggle;
+    bool on;
+    bool acceptEnabled;
+    const char* panel;
+    const char* panelClass;
+  } steps[] = {
+      {"AcceptTermsToggle", true, false, "TermPanel", "ToggleOn"},
+      {"AcceptPolicyToggle", true, true, "PrivacyPanel", "ToggleOn"},
+      {"AcceptTermsToggle", false, false, "TermPanel", "ToggleOff"},
+      {"AcceptTermsToggle", true, true, "TermPanel", "ToggleOn"},
+      {"AcceptPolicyToggle", false, false, "PrivacyPanel", "ToggleOff"},
+  };
+  for (const auto& s : steps) {
+    S(t, s.toggle)->setValue(s.on);
+    EXPECT_EQ(accept->enabledSelf(), s.acceptEnabled) << s.toggle << " " << s.on;
+    EXPECT_TRUE(E(t, s.panel)->ClassListContains(s.panelClass));
+    EXPECT_FALSE(E(t, s.panel)->ClassListContains(s.on ? "ToggleOff" : "ToggleOn"));
+  }
+}
+
+TEST_F(TermsScreen, AToggleAlreadyOnInTheMarkupDoesNotCount) {
+  auto* t = Make(Markup(/*termsStartsOn=*/true));
+  EXPECT_TRUE(S(t, "AcceptTermsToggle")->value());
+  S(t, "AcceptPolicyToggle")->setValue(true);
+  EXPECT_FALSE(t->TermsAccepted());
+  EXPECT_FALSE(E(t, "AcceptBTN")->enabledSelf());
+  S(t, "AcceptTermsToggle")->setValue(false);
+  S(t, "AcceptTermsToggle")->setValue(true);
+  EXPECT_TRUE(E(t, "AcceptBTN")->enabledSelf());
+}
+
+TEST_F(TermsScreen, TappingThroughLoadsTheNextSceneInSingleMode) {
+  SceneManager::LoadScene("Terms");
+  Engine::Tick();
+  ASSERT_NE(terms_, nullptr);
+  Ref<TermsUI> ref(terms_);
+  Tap(E(terms_, "AcceptBTN"));  // disabled: nothing happens
+  Engine::Tick();
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Terms");
+  Tap(S(terms_, "AcceptTermsToggle"));
+  Tap(S(terms_, "AcceptPolicyToggle"));
+  ASSERT_TRUE(terms_->TermsAccepted() && terms_->PolicyAccepted());
+  Tap(E(terms_, "AcceptBTN"));
+  Engine::Tick();
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Tutorial");
+  EXPECT_EQ(SceneManager::sceneCount(), 1);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(TermsScreen, WithoutNextSceneAcceptDoesNothing) {
+  SceneManager::LoadScene("Terms");
+  Engine::Tick();
+  terms_->_nextScene.reset();
+  S(terms_, "AcceptTermsToggle")->setValue(true);
+  S(terms_, "AcceptPolicyToggle")->setValue(true);
+  Tap(E(terms_, "AcceptBTN"));
+  Engine::Tick();
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Terms");
+}
+
+TEST_F(TermsScreen, LinksOpenThePagesOfTheConfiguredSite) {
+  auto* t = Make(Markup());
+  Tap(E(t, "TermsUrl"));
+  Tap(E(t, "PrivacyUrl"));
+  EXPECT_EQ(Device::OpenedUrls(), (std::vector<std::string>{"https://www.ombrel.example/TermsConditions/",
+                                                            "https://www.ombrel.example/Privay_Policy/"}));
+  Ombrel::BuildSettings::SetCurrent({});
+  LogCapture log;
+  Tap(E(t, "TermsUrl"));
+  EXPECT_EQ(Device::OpenedUrls().size(), 2u);
+  EXPECT_TRUE(log.Contains("no web site address is set", LogType::Warning));
+}
+
+TEST_F(TermsScreen, BackgroundIsCentredHorizontallyAndHalfwayVertically) {
+  struct Case {
+    int w, h;
+    float left, top;
+  } cases[] = {{1080, 1920, 0, 0}, {1200, 2400, 60, 120}};
+  for (const auto& c : cases) {
+    Engine::Reset();
+    UIRuntime::ResetMainPanel(c.w, c.h, 1.0f);
+    UIRuntime::MainPanel().SetSafeArea(Rect{0, 0, static_cast<float>(c.w), static_cast<float>(c.h)});
+    auto* t = Make(Markup());
+    Engine::RunFrames(3);
+    auto* bg = E(t, "Background");
+    ASSERT_TRUE(bg->style().left.has_value()) << c.w;
+    EXPECT_FLOAT_EQ(bg->style().left->value, c.left);
+    EXPECT_FLOAT_EQ(bg->style().top->value, c.top);
+    EXPECT_EQ(bg->style().position, Position::Absolute);
+    EXPECT_FLOAT_EQ(bg->style().width->value, 1080);
+    EXPECT_FLOAT_EQ(bg->style().maxHeight->value, 1920);
+  }
+}
+
+TEST_F(TermsScreen, WithoutADocumentTheScreenIsInert) {
+  auto* go = GameObject::Create("Bare");
+  auto* t = go->AddComponent<TermsUI>();
+  EXPECT_EQ(t->Root(), nullptr);
+  Object::Destroy(go);
+  Engine::Tick();
+}
+
+TEST_F(TermsScreen, DestroyUnregistersTheClickHandlers) {
+  auto* t = Make(Markup());
+  auto* accept = E(t, "AcceptBTN");
+  auto* toggle = S(t, "AcceptTermsToggle");
+  EXPECT_EQ(accept->CallbackCount<ClickEvent>(), 1u);
+  // Keep the tree alive past the component.
+  auto keep = t->Root()->SharedFromThisOrNull();
+  Object::DestroyImmediate(t);
+  EXPECT_EQ(accept->CallbackCount<ClickEvent>(), 0u);
+  EXPECT_GE(toggle->CallbackCount<ChangeEvent<bool>>(), 1u);  // toggle handlers stay
+}
