@@ -1,5 +1,6 @@
 #include "citymodel/UtilityGeometry.h"
 
+#include "platform/Random.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture2D.h"
 
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <random>
 #include <stdexcept>
 
 namespace Metrofab::Utility {
@@ -48,11 +48,6 @@ bool EvenOdd(const P& points, float x, float z, Fx fx, Fy fz) {
         j = i;
     }
     return inside;
-}
-
-std::mt19937& Rng() {
-    static std::mt19937 rng(std::random_device{}());
-    return rng;
 }
 
 }  // namespace
@@ -467,16 +462,10 @@ std::string GetDistanceText(int metres) {
     return (metres < 0 ? "-" : "") + grouped + "m";
 }
 
-void InitRandomSeed(int seed) { Rng().seed(static_cast<std::mt19937::result_type>(seed)); }
-
-float GetRandomRange(float min, float max) {
-    if (!(min < max)) return min;
-    std::uniform_real_distribution<float> dist(min, std::nextafter(max, std::numeric_limits<float>::max()));
-    return std::min(dist(Rng()), max);
-}
+void InitRandomSeed(int seed) { engine::Random::InitState(static_cast<uint32_t>(seed)); }
 
 float GetBiasedRandomRange(float min, float max) {
-    return (GetRandomRange(min, max) + GetRandomRange(min, max) + GetRandomRange(min, max)) / 3.0f;
+    return (engine::Random::Range(min, max) + engine::Random::Range(min, max) + engine::Random::Range(min, max)) / 3.0f;
 }
 
 }  // namespace Metrofab::Utility

@@ -86,8 +86,8 @@ std::string GetTimeText(int64_t millisecs, bool sign, TIME_TEXT_FORMAT format, b
 std::string GetOrdinal(int num);
 std::string GetDistanceText(int metres);
 
+// The engine's shared random generator.
 void InitRandomSeed(int seed);
-float GetRandomRange(float min, float max);
 float GetBiasedRandomRange(float min, float max);
 
 }  // namespace Metrofab::Utility
