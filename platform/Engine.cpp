@@ -21,10 +21,10 @@ void ClearSceneEvents();
 
 namespace {
 
-std::thread::id& MainThreadId() {
-  static std::thread::id id = std::this_thread::get_id();
-  return id;
-}
+// Taken during static initialisation, on the thread that runs main().
+const std::thread::id g_mainThread = std::this_thread::get_id();
+
+const std::thread::id& MainThreadId() { return g_mainThread; }
 
 std::vector<std::function<void()>>& ResetListeners() {
   static std::vector<std::function<void()>> l;
@@ -143,7 +143,6 @@ void DestroyAllFrames(World& w) {
 // ---------------------------------------------------------------- World
 
 World::World() {
-  MainThreadId();
   detail::TouchLog();  // constructs the log before the world, so it outlives it
 }
 

@@ -35,6 +35,19 @@ SceneEvents& Events() {
   return e;
 }
 
+// Handlers of scene events run inside the frame's scene step: an error is logged and the
+// step goes on.
+template <class E, class... A>
+void Raise(const E& event, A... args) {
+  try {
+    event.Invoke(args...);
+  } catch (const std::exception& e) {
+    Debug::LogException(e);
+  } catch (...) {
+    Debug::LogError("Unknown error in a scene event handler");
+  }
+}
+
 }  // namespace
 
 struct AsyncOperation::Internals {
@@ -44,7 +57,7 @@ struct AsyncOperation::Internals {
     op.isDone_ = true;
     op.scene_ = scene;
     auto handlers = op.completed_;
-    handlers.Invoke(&op);
+    Raise(handlers, &op);
   }
   static void SetScene(AsyncOperation& op, Scene scene) { op.scene_ = scene; }
 };
@@ -142,9 +155,9 @@ void UnloadNow(World& w, int handle) {
   if (w.activeScene == handle) {
     Scene old(handle);
     w.activeScene = w.scenes.empty() ? 0 : w.scenes.front()->handle;
-    if (w.activeScene) Events().activeChanged.Invoke(old, Scene(w.activeScene));
+    if (w.activeScene) Raise(Events().activeChanged, old, Scene(w.activeScene));
   }
-  Events().unloaded.Invoke(Scene(handle));
+  Raise(Events().unloaded, Scene(handle));
 }
 
 // One pass of the scene step at the end of a frame.
@@ -156,7 +169,9 @@ void RunSceneStep(World& w) {
     if (u.op) AsyncOperation::Internals::Complete(*u.op, Scene(u.handle));
   }
 
-  while (!w.loads.empty()) {
+  // Only loads queued before this step: a builder that loads scenes queues them for the next.
+  std::size_t budget = w.loads.size();
+  while (budget-- > 0 && !w.loads.empty()) {
     PendingLoad& head = w.loads.front();
     if (head.framesLeft > 0) {
       --head.framesLeft;
@@ -206,9 +221,9 @@ void RunSceneStep(World& w) {
     if (load.mode == LoadSceneMode::Single || !w.FindScene(w.activeScene)) {
       Scene old(w.activeScene);
       w.activeScene = handle;
-      Events().activeChanged.Invoke(old, scene);
+      Raise(Events().activeChanged, old, scene);
     }
-    Events().loaded.Invoke(scene, load.mode);
+    Raise(Events().loaded, scene, load.mode);
     if (load.op) AsyncOperation::Internals::Complete(*load.op, scene);
   }
 }
@@ -300,7 +315,7 @@ bool SceneManager::SetActiveScene(Scene scene) {
   if (w.activeScene == scene.handle()) return true;
   Scene old(w.activeScene);
   w.activeScene = scene.handle();
-  Events().activeChanged.Invoke(old, scene);
+  Raise(Events().activeChanged, old, scene);
   return true;
 }
 

@@ -41,7 +41,7 @@ class Scene {
   int handle_ = 0;
 };
 
-class AsyncOperation {
+class AsyncOperation : public std::enable_shared_from_this<AsyncOperation> {
  public:
   float progress() const { return progress_; }
   bool isDone() const { return isDone_; }
@@ -54,7 +54,12 @@ class AsyncOperation {
   // Raised once, when the operation is done.
   Event<AsyncOperation*>& completed() { return completed_; }
 
-  auto operator co_await() const { return WaitUntil([this] { return isDone_; }); }
+  // Resumes the awaiter once the operation is done.
+  auto operator co_await() const {
+    std::shared_ptr<const AsyncOperation> self = weak_from_this().lock();
+    const AsyncOperation* raw = this;
+    return WaitUntil([self, raw] { return raw->isDone_; });
+  }
 
   // Engine use.
   struct Internals;

@@ -24,4 +24,15 @@ ensure_deps() {
   fi
 }
 
-jobs() { nproc 2>/dev/null || echo 4; }
+# Parallel jobs: one per processor, but no more than the memory allows (heavy template
+# code such as CGAL takes well over a gigabyte per compiler). OMBREL_JOBS overrides.
+jobs() {
+  if [ -n "${OMBREL_JOBS:-}" ]; then echo "$OMBREL_JOBS"; return; fi
+  local cpus mem_kb by_mem
+  cpus="$(nproc 2>/dev/null || echo 4)"
+  mem_kb="$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)"
+  by_mem=$(( mem_kb / (1536 * 1024) ))
+  [ "$by_mem" -lt 1 ] && by_mem=1
+  [ "$mem_kb" -gt 0 ] && [ "$by_mem" -lt "$cpus" ] && cpus="$by_mem"
+  echo "$cpus"
+}

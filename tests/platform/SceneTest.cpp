@@ -146,3 +146,16 @@ TEST_F(SceneTest, RootListStaysInOrderThroughManyDestructions) {
   made[299]->transform()->SetParent(nullptr);
   EXPECT_EQ(active.GetRootGameObjects().back(), made[299]);
 }
+
+TEST_F(SceneTest, BuilderThatLoadsAgainAndThrowingHandlersDoNotStallTheFrame) {
+  int builds = 0;
+  SceneRegistry::Register("Loop", [&](Scene) {
+    ++builds;
+    SceneManager::LoadScene("Loop", LoadSceneMode::Additive);
+  });
+  SceneManager::sceneLoaded().Add([](Scene, LoadSceneMode) { throw std::runtime_error("listener broke"); });
+  SceneManager::LoadScene("Loop", LoadSceneMode::Additive);
+  Engine::RunFrames(3);
+  EXPECT_EQ(builds, 3);  // one per frame, never a loop within one
+  EXPECT_TRUE(log.Contains("listener broke", LogType::Exception));
+}
