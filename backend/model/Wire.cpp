@@ -349,12 +349,53 @@ void AppendDouble(std::string& out, double value) {
 }
 
 void AppendFloat(std::string& out, float value) {
-  Json tree;
-  Codec<float>::Write(value, tree);
-  if (tree.is_string())
-    AppendDouble(out, static_cast<double>(value));
-  else
-    AppendDouble(out, tree.get<double>());
+  if (!std::isfinite(value)) return AppendDouble(out, static_cast<double>(value));
+  // The shortest digits that read back to the same single (at most nine), laid out as the JSON
+  // writer lays out doubles; going through a double could print the longer digits of that double.
+  char sci[32];
+  auto [end, ec] = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+  std::string_view text(sci, static_cast<std::size_t>(end - sci));
+  if (!text.empty() && text.front() == '-') {
+    out.push_back('-');
+    text.remove_prefix(1);
+  }
+  const auto e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e))
+    if (c != '.') digits.push_back(c);
+  int exponent = 0;
+  std::string_view expText = text.substr(e + 1);
+  if (!expText.empty() && expText.front() == '+') expText.remove_prefix(1);
+  std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
+
+  constexpr int kMinExp = -4, kMaxExp = 15;
+  const int k = static_cast<int>(digits.size());
+  const int n = exponent + 1;  // position of the decimal point after the first digit
+  if (k <= n && n <= kMaxExp) {
+    out += digits;
+    out.append(static_cast<std::size_t>(n - k), '0');
+    out += ".0";
+  } else if (0 < n && n <= kMaxExp) {
+    out.append(digits, 0, static_cast<std::size_t>(n));
+    out.push_back('.');
+    out.append(digits, static_cast<std::size_t>(n));
+  } else if (kMinExp < n && n <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-n), '0');
+    out += digits;
+  } else {
+    out.push_back(digits[0]);
+    if (k > 1) {
+      out.push_back('.');
+      out.append(digits, 1);
+    }
+    out.push_back('e');
+    const int x = n - 1;
+    out.push_back(x < 0 ? '-' : '+');
+    const int ax = x < 0 ? -x : x;
+    if (ax < 10) out.push_back('0');
+    AppendInt(out, ax);
+  }
 }
 
 void AppendDate(std::string& out, const DateTimeOffset& value) {

@@ -332,6 +332,8 @@ T FromJson(Json value) {
   return out;
 }
 
+// A float32 member becomes the double of its shortest text; Write prints the shortest digits of
+// the single itself, while Dump of this tree may print the longer digits of that double.
 template <class T>
 Json ToJson(const T& value) {
   Json out;

@@ -102,12 +102,15 @@ TEST(WireNumbers, DoublesFloatsAndNonFiniteValuesHaveTheirWrittenForms) {
   const FloatCase floats[] = {
       {0.15f, "0.15"}, {0.35f, "0.35"}, {0.5f, "0.5"}, {1.055f, "1.055"}, {2.0f, "2.0"}, {16777216.0f, "16777216.0"},
       {3.4028235e38f, "3.4028235e+38"}, {1e-45f, "1e-45"}, {std::numeric_limits<float>::quiet_NaN(), "\"NaN\""},
-      {-std::numeric_limits<float>::infinity(), "\"-Infinity\""},
+      {-std::numeric_limits<float>::infinity(), "\"-Infinity\""}, {-0.0f, "-0.0"}, {0.0f, "0.0"},
+      {1e-5f, "1e-05"}, {0.0001f, "0.0001"}, {-3.863514e12f, "-3863514000000.0"}, {1e16f, "1e+16"},
+      {-1.1872045e20f, "-1.1872045e+20"},  // its nearest double prints with seventeen digits
   };
   for (const auto& c : floats) {
     SkillsGrowthRateSettingsDto g;
     g.Energy = c.value;
-    const std::string text = WriteBoth(g);
+    // Only the text writer is held to the shortest digits; a tree carries the single as a double.
+    const std::string text = Wire::Write(g);
     EXPECT_EQ(text, std::string(R"({"energy":)") + c.written + R"(,"sap":1.055})") << c.written;
     const float back = Wire::Read<SkillsGrowthRateSettingsDto>(text).Energy;
     if (std::isnan(c.value))
