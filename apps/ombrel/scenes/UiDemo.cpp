@@ -161,7 +161,7 @@ const bool registered = ombrel::app::AddStartStep(60, "ui", [](ombrel::app::Cont
   engine::SceneManager::sceneLoaded() += [started](engine::Scene, engine::LoadSceneMode) {
     if (*started) return;
     *started = true;
-    ShowLoadingDemo();
+    engine::Engine::Post(ShowLoadingDemo);  // next frame: outside the engine's scene bookkeeping
   };
   engine::Application::quitting() += [] {
     const auto& file = ScreenshotPath();
