@@ -117,3 +117,60 @@ TEST(LayerTypes, Defaults) {
 }
 
 }  // namespace
+
+#include "citymodel/Serialization.h"
+
+namespace {
+
+TEST(Serialization, DatabaseRoundTripAndValidation) {
+    Database db;
+    db.filename = "city.osm";
+    db.source = DATA_SOURCE::XML;
+    db.terrainSize = TERRAIN_SIZE::Large;
+    db.tile = {3, -2};
+    db.origin = GeoCoord(49.0069, 8.4037);
+    OSM_Node n;
+    n.unique_id = 18446744073709551615ull;
+    n.location = GeoCoord(-33.5, 151.25);
+    n.tags = {{"entrance", "yes"}};
+    n.type = NODE_TYPE::Entrance;
+    db.mapNodes = {n};
+    OSM_Way w;
+    w.unique_id = 5;
+    w.nodes = {1, 2, 1};
+    db.mapWays = {w};
+    OSM_Relation r;
+    r.unique_id = 9;
+    r.ways = {5};
+    r.roles = {"outer"};
+    db.mapRelations = {r};
+
+    const nlohmann::ordered_json j = db;
+    Database back;
+    from_json(j, back);
+    EXPECT_EQ(nlohmann::ordered_json(back), j);
+    EXPECT_EQ(back.GetNode(18446744073709551615ull)->location.longitude, 151.25);
+    EXPECT_EQ(back.tile, glm::ivec2(3, -2));
+    EXPECT_EQ(back.mapNodes[0].type, NODE_TYPE::Entrance);
+
+    struct Bad {
+        const char* pointer;
+        nlohmann::ordered_json value;
+    } bad[] = {{"/terrainSize", 500}, {"/mapNodes/0/unique_id", -1}, {"/mapWays/0/nodes/1", -2}, {"/mapNodes/0/location", "north"},
+               {"/mapRelations/0/roles", nlohmann::ordered_json::array()}, {"/mapRelations/0/type", 15},
+               {"/tile", nlohmann::ordered_json::array({1})}};
+    for (const auto& b : bad) {
+        nlohmann::ordered_json broken = j;
+        broken[nlohmann::ordered_json::json_pointer(b.pointer)] = b.value;
+        Database target;
+        target.filename = "kept";
+        EXPECT_ANY_THROW(from_json(broken, target)) << b.pointer;
+        EXPECT_EQ(target.filename, "kept") << b.pointer;  // nothing changed
+    }
+    nlohmann::ordered_json missing = j;
+    missing.erase("mapWays");
+    Database target;
+    EXPECT_ANY_THROW(from_json(missing, target));
+}
+
+}  // namespace
