@@ -32,7 +32,7 @@ using OpPtr = std::shared_ptr<AssetOperation>;
 namespace {
 
 struct State {
-  std::optional<Catalogue> catalogue;
+  std::vector<std::unique_ptr<Catalogue>> catalogues;  // the first is the primary one
   std::optional<ContentCache> cache;
   std::unique_ptr<http::HttpClient> client;
   std::chrono::milliseconds timeout{60000};
@@ -86,13 +86,40 @@ void FailOp(const OpPtr& op, std::exception_ptr error) {
 void FailOp(const OpPtr& op, const std::string& message) { FailOp(op, std::make_exception_ptr(std::runtime_error(message))); }
 
 void RequireInitialized() {
-  if (!S().catalogue) throw std::logic_error("Addressables: not initialised (call Addressables::Initialize)");
+  if (S().catalogues.empty()) throw std::logic_error("Addressables: not initialised (call Addressables::Initialize)");
+}
+
+struct Located {
+  const Catalogue* catalogue = nullptr;
+  const CatalogueEntry* entry = nullptr;
+};
+
+Located Locate(const std::string& key) {
+  for (const auto& c : S().catalogues)
+    if (const auto* e = c->Find(key)) return {c.get(), e};
+  return {};
+}
+
+// A key's entry, else every entry carrying the label, over all catalogues.
+std::vector<ContentDownload::Source> ResolveAll(const std::string& keyOrLabel) {
+  if (auto l = Locate(keyOrLabel); l.entry) return {{l.catalogue, l.entry}};
+  std::vector<ContentDownload::Source> out;
+  for (const auto& c : S().catalogues)
+    for (const auto* e : c->Resolve(keyOrLabel)) out.emplace_back(c.get(), e);
+  return out;
+}
+
+void EnsureClient(const Catalogue& c, const AddressablesSettings* settings) {
+  if (!c.RemoteIsHttp() || S().client) return;
+  http::ClientOptions options = settings ? settings->http : http::ClientOptions{};
+  options.dispatcher = [](std::function<void()> f) { Engine::Post(std::move(f)); };
+  S().client = std::make_unique<http::HttpClient>(std::move(options));
 }
 
 // Runs a download of the given entries to its end, reporting into op. Returns an error
 // message, empty on success.
-Task<std::string> RunDownload(OpPtr op, std::vector<const CatalogueEntry*> entries, std::uint64_t generation) {
-  ContentDownload dl(*S().catalogue, *S().cache, S().client.get(), entries, S().timeout);
+Task<std::string> RunDownload(OpPtr op, std::vector<ContentDownload::Source> entries, std::uint64_t generation) {
+  ContentDownload dl(entries, *S().cache, S().client.get(), S().timeout);
   for (;;) {
     if (S().generation != generation) co_return std::string("catalogue shut down");
     if (op->released) {
@@ -115,16 +142,18 @@ Task<std::string> RunDownload(OpPtr op, std::vector<const CatalogueEntry*> entri
 // against the catalogue's size and digest.
 Task<std::string> ReadEntry(OpPtr op, CatalogueEntry entry, std::uint64_t generation) {
   if (entry.remote && !S().cache->Contains(entry)) {
-    std::vector<const CatalogueEntry*> one{S().catalogue->Find(entry.key)};
+    Located l = Locate(entry.key);
+    std::vector<ContentDownload::Source> one{{l.catalogue, l.entry}};
     std::string error = co_await RunDownload(op, one, generation);
     if (!error.empty()) throw std::runtime_error(error);
   }
-  std::string bytes = ReadWholeFile(entry.remote ? S().cache->PathFor(entry) : S().catalogue->LocalPath(entry));
+  if (S().generation != generation) throw std::runtime_error("catalogue shut down");
+  std::string bytes = ReadWholeFile(entry.remote ? S().cache->PathFor(entry) : Locate(entry.key).catalogue->LocalPath(entry));
   VerifyContent(entry, bytes);
   co_return bytes;
 }
 
-Task<void> DownloadRoutine(OpPtr op, std::vector<const CatalogueEntry*> entries, std::uint64_t generation) {
+Task<void> DownloadRoutine(OpPtr op, std::vector<ContentDownload::Source> entries, std::uint64_t generation) {
   co_await NextFrame();  // operations complete on a later frame, never inside the call
   std::string error = co_await RunDownload(op, std::move(entries), generation);
   if (S().generation != generation) co_return;
@@ -255,17 +284,35 @@ void Addressables::Initialize(const AddressablesSettings& settings) {
   if (!settings.remoteOverride.empty()) catalogue.SetRemote(settings.remoteOverride);
   Shutdown();
   auto& s = S();
-  s.catalogue = std::move(catalogue);
+  s.catalogues.push_back(std::make_unique<Catalogue>(std::move(catalogue)));
   s.cache.emplace(settings.cacheDirectory.empty() ? Application::persistentDataPath() / "AssetCache" : settings.cacheDirectory);
   s.timeout = settings.fetchTimeout;
-  if (s.catalogue->RemoteIsHttp()) {
-    http::ClientOptions options = settings.http;
-    options.dispatcher = [](std::function<void()> f) { Engine::Post(std::move(f)); };
-    s.client = std::make_unique<http::HttpClient>(std::move(options));
-  }
+  EnsureClient(*s.catalogues.front(), &settings);
 }
 
-bool Addressables::IsInitialized() { return S().catalogue.has_value(); }
+void Addressables::AddCatalogue(const std::filesystem::path& catalogueFile, const std::string& remoteOverride) {
+  if (!IsInitialized()) {
+    AddressablesSettings settings;
+    settings.catalogueFile = catalogueFile;
+    settings.remoteOverride = remoteOverride;
+    Initialize(settings);
+    return;
+  }
+  Catalogue catalogue = Catalogue::LoadFile(catalogueFile);
+  if (!remoteOverride.empty()) catalogue.SetRemote(remoteOverride);
+  for (const auto& e : catalogue.Entries())
+    if (Locate(e.key).entry != nullptr)
+      throw CatalogueError("catalogue " + catalogueFile.string() + ": key '" + e.key + "' is already in another catalogue");
+  S().catalogues.push_back(std::make_unique<Catalogue>(std::move(catalogue)));
+  EnsureClient(*S().catalogues.back(), nullptr);
+}
+
+const Catalogue* Addressables::CatalogueOf(const std::string& key) {
+  RequireInitialized();
+  return Locate(key).catalogue;
+}
+
+bool Addressables::IsInitialized() { return !S().catalogues.empty(); }
 
 void Addressables::Shutdown() {
   auto& s = S();
@@ -273,13 +320,13 @@ void Addressables::Shutdown() {
   s.client.reset();  // joins the workers; pending completions are dropped
   s.live.clear();
   s.instances.clear();
-  s.catalogue.reset();
+  s.catalogues.clear();
   s.cache.reset();
 }
 
 const Catalogue& Addressables::GetCatalogue() {
   RequireInitialized();
-  return *S().catalogue;
+  return *S().catalogues.front();
 }
 
 const ContentCache& Addressables::Cache() {
@@ -290,7 +337,7 @@ const ContentCache& Addressables::Cache() {
 AsyncOperationHandle Addressables::DownloadDependenciesAsync(const std::string& keyOrLabel, bool autoReleaseHandle) {
   RequireInitialized();
   std::string name = "DownloadDependencies(" + keyOrLabel + ")";
-  auto entries = S().catalogue->Resolve(keyOrLabel);
+  auto entries = ResolveAll(keyOrLabel);
   if (entries.empty()) {
     auto op = Failed(name, "no catalogue key or label '" + keyOrLabel + "'");
     op->autoRelease = autoReleaseHandle;
@@ -299,7 +346,7 @@ AsyncOperationHandle Addressables::DownloadDependenciesAsync(const std::string& 
   }
   auto op = NewOp(name);
   op->autoRelease = autoReleaseHandle;
-  for (const auto* e : entries)
+  for (const auto& [c, e] : entries)
     if (e->remote && !S().cache->Contains(*e)) op->download.totalBytes += e->size;
   DownloadRoutine(op, std::move(entries), S().generation).Forget();
   return AsyncOperationHandle(op);
@@ -308,7 +355,7 @@ AsyncOperationHandle Addressables::DownloadDependenciesAsync(const std::string& 
 std::shared_ptr<AssetOperation> Addressables::LoadAny(const std::string& key, const std::string& typeName, Converter convert) {
   RequireInitialized();
   std::string name = "LoadAsset(" + key + ", " + typeName + ")";
-  const CatalogueEntry* e = S().catalogue->Find(key);
+  const CatalogueEntry* e = Locate(key).entry;
   if (e == nullptr) return Failed(name, "no catalogue key '" + key + "'");
   auto op = NewOp(name);
   LoadRoutine(op, *e, std::move(convert), S().generation).Forget();
@@ -319,7 +366,7 @@ AsyncOperationHandleT<GameObject*> Addressables::InstantiateAsync(const std::str
                                                                   bool trackHandle) {
   RequireInitialized();
   std::string name = "Instantiate(" + key + ")";
-  const CatalogueEntry* e = S().catalogue->Find(key);
+  const CatalogueEntry* e = Locate(key).entry;
   if (e == nullptr) return AsyncOperationHandleT<GameObject*>(Failed(name, "no catalogue key '" + key + "'"));
   auto op = NewOp(name);
   InstantiateRoutine(op, *e, Ref<Transform>(parent), parent != nullptr, trackHandle, S().generation).Forget();
@@ -330,7 +377,7 @@ AsyncOperationHandleT<SceneInstance> Addressables::LoadSceneAsync(const std::str
                                                                  bool activateOnLoad, int priority) {
   RequireInitialized();
   std::string name = "LoadScene(" + key + ")";
-  const CatalogueEntry* e = S().catalogue->Find(key);
+  const CatalogueEntry* e = Locate(key).entry;
   if (e == nullptr) return AsyncOperationHandleT<SceneInstance>(Failed(name, "no catalogue key '" + key + "'"));
   auto op = NewOp(name);
   SceneRoutine(op, *e, mode, activateOnLoad, priority, S().generation).Forget();

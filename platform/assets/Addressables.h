@@ -123,8 +123,14 @@ class Addressables {
   // Reads the catalogue; throws CatalogueError when it is not valid.
   static void Initialize(const AddressablesSettings& settings);
   static bool IsInitialized();
+  // Adds the keys of another catalogue (with its own remote); initialises when nothing is
+  // loaded yet. A key that another catalogue already has is refused with CatalogueError.
+  static void AddCatalogue(const std::filesystem::path& catalogueFile, const std::string& remoteOverride = {});
+  // The catalogue a key belongs to, or null.
+  static const Catalogue* CatalogueOf(const std::string& key);
   // Drops the catalogue, every operation and the transport (also done by Engine::Reset).
   static void Shutdown();
+  // The catalogue given to Initialize.
   static const Catalogue& GetCatalogue();
   static const ContentCache& Cache();
 

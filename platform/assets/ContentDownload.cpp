@@ -10,19 +10,30 @@ struct ContentDownload::Pending {
   std::shared_ptr<http::Transfer> transfer;
 };
 
+std::vector<ContentDownload::Source> ContentDownload::Sources(const Catalogue& catalogue,
+                                                            const std::vector<const CatalogueEntry*>& entries) {
+  std::vector<Source> out;
+  for (const auto* e : entries) out.emplace_back(&catalogue, e);
+  return out;
+}
+
 ContentDownload::ContentDownload(const Catalogue& catalogue, const ContentCache& cache, http::HttpClient* client,
                                  const std::vector<const CatalogueEntry*>& entries, std::chrono::milliseconds timeout)
-    : _cache(cache), _client(client), _http(catalogue.RemoteIsHttp()), _timeout(timeout) {
-  for (const auto* e : entries) {
-    if (e == nullptr || !e->remote || _cache.Contains(*e)) continue;
+    : ContentDownload(Sources(catalogue, entries), cache, client, timeout) {}
+
+ContentDownload::ContentDownload(const std::vector<Source>& entries, const ContentCache& cache, http::HttpClient* client,
+                                 std::chrono::milliseconds timeout)
+    : _cache(cache), _client(client), _timeout(timeout) {
+  for (const auto& [catalogue, e] : entries) {
+    if (catalogue == nullptr || e == nullptr || !e->remote || _cache.Contains(*e)) continue;
     bool seen = false;
     for (const auto& it : _items) seen = seen || it.entry.sha256 == e->sha256;
     if (seen) continue;
-    _items.push_back(Item{*e, catalogue.RemoteLocation(*e)});
+    _items.push_back(Item{*e, catalogue->RemoteLocation(*e), catalogue->RemoteIsHttp()});
     _totalBytes += e->size;
+    if (_items.back().http && _client == nullptr && _error.empty()) _error = "no HTTP transport for remote " + catalogue->Remote();
   }
-  if (_items.empty()) _done = true;
-  else if (_http && _client == nullptr) Fail("no HTTP transport for remote " + catalogue.Remote());
+  if (_items.empty() || !_error.empty()) _done = true;
 }
 
 ContentDownload::~ContentDownload() { Cancel(); }
@@ -77,7 +88,7 @@ void ContentDownload::Poll() {
     if (++_next == _items.size()) _done = true;
     return;
   }
-  if (!_http) {
+  if (!item.http) {
     std::string bytes;
     try {
       bytes = ReadWholeFile(item.location);

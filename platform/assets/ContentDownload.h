@@ -21,6 +21,10 @@ class ContentDownload {
   ContentDownload(const Catalogue& catalogue, const ContentCache& cache, http::HttpClient* client,
                   const std::vector<const CatalogueEntry*>& entries,
                   std::chrono::milliseconds timeout = std::chrono::seconds(60));
+  // Entries of several catalogues, each with the catalogue it belongs to.
+  using Source = std::pair<const Catalogue*, const CatalogueEntry*>;
+  ContentDownload(const std::vector<Source>& entries, const ContentCache& cache, http::HttpClient* client,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(60));
   ~ContentDownload();
   ContentDownload(const ContentDownload&) = delete;
   ContentDownload& operator=(const ContentDownload&) = delete;
@@ -41,14 +45,15 @@ class ContentDownload {
   struct Item {
     CatalogueEntry entry;
     std::string location;
+    bool http = false;
   };
+  static std::vector<Source> Sources(const Catalogue& catalogue, const std::vector<const CatalogueEntry*>& entries);
   struct Pending;
   void Fail(std::string message);
   void Accept(const Item& item, const std::string& bytes);
 
   ContentCache _cache;
   http::HttpClient* _client;
-  bool _http;
   std::chrono::milliseconds _timeout;
   std::vector<Item> _items;
   std::size_t _next = 0;

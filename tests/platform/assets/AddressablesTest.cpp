@@ -226,3 +226,23 @@ TEST_F(AddressablesTest, HttpRemoteThroughTheFrameLoop) {
   server.stop();
   th.join();
 }
+
+TEST_F(AddressablesTest, SecondCatalogueJoinsLabelsAndRefusesTakenKeys) {
+  CatalogueDir more("addressables_more", {{"extra", "record", R"({"more": 1})", {"demo"}}, {"local2", "markup", "<x/>", {}, false}});
+  Addressables::AddCatalogue(more.catalogueFile);
+  EXPECT_EQ(Addressables::CatalogueOf("extra")->RemoteLocation(*Addressables::CatalogueOf("extra")->Find("extra")),
+            (more.root / "remote" / "record/extra.dat").string());
+  auto h = Addressables::DownloadDependenciesAsync("demo");
+  RunUntilDone(h);
+  EXPECT_EQ(h.Status(), AsyncOperationStatus::Succeeded);
+  auto extra = Addressables::LoadAssetAsync<nlohmann::ordered_json>("extra");
+  auto local = Addressables::LoadAssetAsync<std::string>("local2");
+  RunUntilDone(extra);
+  RunUntilDone(local);
+  EXPECT_EQ(extra.Result()["more"], 1);
+  EXPECT_EQ(local.Result(), "<x/>");
+
+  CatalogueDir clash("addressables_clash", {{"cfg", "record", "{}"}});
+  EXPECT_THROW(Addressables::AddCatalogue(clash.catalogueFile), CatalogueError);
+  EXPECT_EQ(Addressables::CatalogueOf("cfg"), &Addressables::GetCatalogue());
+}
