@@ -110,7 +110,9 @@ engine::Task<engine::http::Response> Analytics::SendRequestAsync(std::string url
     request.body = std::move(payload);
   }
   engine::TaskCompletionSource<engine::http::Response> done;
-  _httpClient->Send(std::move(request), [done](engine::http::Response response) mutable {
+  ++*_pending;
+  _httpClient->Send(std::move(request), [done, pending = _pending](engine::http::Response response) mutable {
+    --*pending;
     done.TrySetResult(std::move(response));
   });
   co_return co_await done.GetTask();

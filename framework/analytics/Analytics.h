@@ -50,6 +50,8 @@ class Analytics : public engine::MonoBehaviour {
 
   // Status of the last answer to an event post; 0 when the last post got no answer.
   int LastResponseStatusCode() const { return _lastResponseStatusCode; }
+  // Requests sent and not yet answered.
+  int PendingRequests() const { return *_pending; }
 
  protected:
   void Awake() override;
@@ -70,6 +72,7 @@ class Analytics : public engine::MonoBehaviour {
   std::optional<std::string> _sessionId;
   std::unique_ptr<engine::http::HttpClient> _httpClient;
   int _lastResponseStatusCode = 0;
+  std::shared_ptr<int> _pending = std::make_shared<int>(0);
   bool _duplicate = false;
 };
 

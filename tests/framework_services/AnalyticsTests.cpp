@@ -233,8 +233,10 @@ TEST_F(AnalyticsClient, EventBeforeTheStartAnswerIsDropped) {
   EXPECT_TRUE(early.IsDone());
   EXPECT_FALSE(early.Result());
   EXPECT_TRUE(log.Contains("Cannot log event: No active session", LogType::Warning));
+  EXPECT_EQ(a->PendingRequests(), 1);
   auto ref = engine::Ref<Analytics>(a);
   ASSERT_TRUE(RunUntil([&] { return ref->SessionId().has_value(); }));
+  EXPECT_EQ(ref->PendingRequests(), 0);
   EXPECT_TRUE(analytics_.Requests("/event").empty());
 }
 
