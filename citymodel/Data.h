@@ -7,6 +7,7 @@
 #include "citymodel/MapEnums.h"
 
 #include "platform/Component.h"
+#include "platform/Ref.h"
 #include "platform/render/Color.h"
 
 #include <polyclipping/clipper.hpp>
@@ -77,8 +78,8 @@ public:
     DATA_SOURCE source = DATA_SOURCE::Download;
     std::string filename;
     std::string osmFile;
-    engine::GameObject* generatorProfile = nullptr;
-    engine::GameObject* generatorProfileHDRP = nullptr;
+    engine::Ref<engine::GameObject> generatorProfile;
+    engine::Ref<engine::GameObject> generatorProfileHDRP;
     std::string scenesFolder = "Scenes";
     std::string terrainsFolder = "Terrains";
     std::string databaseFolder = "Database";

@@ -1,5 +1,10 @@
 // Triangulation of a few thousand building-sized footprints, a quarter with a courtyard.
 #include "citymodel/UtilityMesh.h"
+#include "citymodel/UtilityScene.h"
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include "platform/render/Mesh.h"
 
@@ -44,5 +49,24 @@ void BM_BuildMeshFootprints(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_BuildMeshFootprints)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+// The whole scene form: a static object with filter, renderer and mesh collider per footprint.
+void BM_BuildMeshObjects(benchmark::State& state) {
+    const auto footprints = Footprints(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Engine::Reset();
+        engine::Physics::ResetWorld();
+        engine::GameObject* root = engine::GameObject::Create("Map buildings");
+        state.ResumeTiming();
+        for (const auto& f : footprints)
+            benchmark::DoNotOptimize(Metrofab::Utility::BuildMesh(&f, "Building", root->transform(), {1, 1, 1, 1},
+                                                                  "Metrofab/Unlit", 290.0f, false));
+    }
+    engine::Engine::Reset();
+    engine::Physics::ResetWorld();
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_BuildMeshObjects)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
