@@ -187,17 +187,21 @@ void Database::InvalidateIndex() {
 
 template <class T> T* Database::Lookup(std::vector<T>& list, Index& index, uint64_t id) {
     if (list.empty()) return nullptr;
-    // Rebuild whenever the list was reallocated or changed size since the index was made.
-    if (index.data != list.data() || index.size != list.size()) {
-        index.first.clear();
-        index.first.reserve(list.size());
-        for (size_t i = 0; i < list.size(); ++i) index.first.try_emplace(list[i].unique_id, i);
-        index.data = list.data();
-        index.size = list.size();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // Rebuild whenever the list was reallocated or changed size since the index was made,
+        // or a hit no longer carries its id (a record was edited in place).
+        if (attempt == 1 || index.data != list.data() || index.size != list.size()) {
+            index.first.clear();
+            index.first.reserve(list.size());
+            for (size_t i = 0; i < list.size(); ++i) index.first.try_emplace(list[i].unique_id, i);
+            index.data = list.data();
+            index.size = list.size();
+        }
+        auto it = index.first.find(id);
+        if (it == index.first.end()) return nullptr;
+        if (list[it->second].unique_id == id) return &list[it->second];
     }
-    auto it = index.first.find(id);
-    if (it == index.first.end()) return nullptr;
-    return &list[it->second];
+    return nullptr;
 }
 
 OSM_Node* Database::GetNode(uint64_t id) { return Lookup(mapNodes, _nodeIndex, id); }

@@ -193,6 +193,9 @@ TEST(Database, LookupsReturnTheFirstRecordAndFollowChanges) {
     ASSERT_NE(db.GetNode(3), nullptr);
     db.mapNodes.erase(db.mapNodes.begin());
     EXPECT_EQ(db.GetNode(1)->location.latitude, 9.0);
+    db.mapNodes[2].unique_id = 7;  // the record found for 3 changes its id in place
+    EXPECT_EQ(db.GetNode(3), nullptr);
+    EXPECT_EQ(db.GetNode(7), &db.mapNodes[2]);
     db.mapNodes[0].unique_id = 42;
     db.InvalidateIndex();
     EXPECT_EQ(db.GetNode(42), &db.mapNodes[0]);
