@@ -52,6 +52,18 @@ bool IsIdentifierLike(std::string_view name) {
   return !name.empty();
 }
 
+std::size_t FindField(const RecordDesc& desc, std::string_view key, std::size_t hint) {
+  // Members usually arrive in table order: try the next expected one first, then the rest,
+  // then the same again ignoring letter case.
+  for (std::size_t n = 0; n < desc.count; ++n) {
+    const std::size_t i = hint + n < desc.count ? hint + n : hint + n - desc.count;
+    if (desc.fields[i].name == key) return i;
+  }
+  for (std::size_t i = 0; i < desc.count; ++i)
+    if (OmbrelApi::detail::EqualsIgnoreCase(desc.fields[i].name, key)) return i;
+  return desc.count;
+}
+
 void PrefixKey(Failure& f, std::string_view key) {
   std::string segment;
   if (IsIdentifierLike(key)) {
@@ -181,22 +193,7 @@ void ReadRecord(const RecordDesc& desc, void* record, Json& value) {
   std::uint64_t seen = 0;
   std::size_t hint = 0;
   for (auto& [key, v] : members) {
-    // Members usually arrive in table order: try the next expected one first, then the rest,
-    // then the same again ignoring letter case.
-    std::size_t index = desc.count;
-    for (std::size_t n = 0; n < desc.count; ++n) {
-      const std::size_t i = hint + n < desc.count ? hint + n : hint + n - desc.count;
-      if (desc.fields[i].name == key) {
-        index = i;
-        break;
-      }
-    }
-    if (index == desc.count)
-      for (std::size_t i = 0; i < desc.count; ++i)
-        if (OmbrelApi::detail::EqualsIgnoreCase(desc.fields[i].name, key)) {
-          index = i;
-          break;
-        }
+    const std::size_t index = FindField(desc, key, hint);
     if (index == desc.count) {
       desc.extra(record)[key] = std::move(v);
       continue;
@@ -554,15 +551,264 @@ void Codec<DateTimeOffset>::Write(const DateTimeOffset& t, Json& out) {
   out = std::move(s);
 }
 
-std::optional<Json> ParseBody(std::istream& input) {
+bool SkipToBody(std::istream& input) {
   // An empty body (whitespace only) is no record, not an error.
   while (true) {
     const int c = input.peek();
-    if (c == std::char_traits<char>::eof()) return std::nullopt;
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') break;
+    if (c == std::char_traits<char>::eof()) return false;
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return true;
     input.get();
   }
-  return Parse(input);
+}
+
+namespace {
+
+// Reads records straight from the parser's events: records and lists are filled in place, and
+// only values that are kept as JSON (or are of the wrong kind) are built as a tree first.
+class StreamReader final : public nlohmann::json_sax<Json> {
+ public:
+  StreamReader(void* target, const SlotOps& root) : rootTarget_(target), rootOps_(&root) {}
+
+  bool sawNull = false;
+  std::string parseError;
+
+  bool null() override { return Scalar(Json(nullptr)); }
+  bool boolean(bool v) override { return Scalar(Json(v)); }
+  bool number_integer(number_integer_t v) override { return Scalar(Json(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return Scalar(Json(v)); }
+  bool number_float(number_float_t v, const string_t&) override { return Scalar(Json(v)); }
+  bool string(string_t& v) override { return Scalar(Json(std::move(v))); }
+  bool binary(binary_t&) override {
+    parseError = "Binary values are not JSON.";
+    return false;
+  }
+
+  bool start_object(std::size_t) override {
+    if (inTree_) return TreeOpen(Json::value_t::object);
+    CheckDepth();
+    void* record = nullptr;
+    const RecordDesc* desc = nullptr;
+    if (frames_.empty()) {
+      if (rootOps_->beginRecord) desc = rootOps_->beginRecord(rootTarget_, record);
+    } else if (Frame& f = frames_.back(); f.isRecord) {
+      if (f.field != kExtension && f.desc->fields[f.field].beginRecord) {
+        desc = f.desc->fields[f.field].beginRecord(f.target, record);
+        f.seen |= std::uint64_t{1} << f.field;
+      }
+    } else if (f.items->beginRecord) {
+      desc = f.items->beginRecord(f.target, record);
+    }
+    if (!desc) return TreeBegin(Json::value_t::object);
+    Frame child;
+    child.isRecord = true;
+    child.target = record;
+    child.desc = desc;
+    frames_.push_back(std::move(child));
+    return true;
+  }
+
+  bool key(string_t& k) override {
+    if (inTree_) {
+      treeSlot_ = &treeStack_.back()->get_ref<JsonObject&>().emplace(std::move(k), Json()).first->second;
+      return true;
+    }
+    Frame& f = frames_.back();
+    const std::size_t index = FindField(*f.desc, k, f.hint);
+    if (index == f.desc->count) {
+      f.field = kExtension;
+    } else {
+      f.field = index;
+      f.hint = index + 1 == f.desc->count ? 0 : index + 1;
+    }
+    f.key = std::move(k);
+    f.hasKey = true;
+    return true;
+  }
+
+  bool end_object() override {
+    if (inTree_) return TreeClose();
+    Frame& f = frames_.back();
+    f.hasKey = false;  // a missing member is reported at the record itself
+    for (std::size_t i = 0; i < f.desc->count; ++i)
+      if (f.desc->fields[i].rule == Rule::Required && !(f.seen & (std::uint64_t{1} << i)))
+        Fail("Required property '" + std::string(f.desc->fields[i].name) + "' not found in JSON.");
+    return Pop();
+  }
+
+  bool start_array(std::size_t) override {
+    if (inTree_) return TreeOpen(Json::value_t::array);
+    CheckDepth();
+    void* list = nullptr;
+    const SlotOps* items = nullptr;
+    if (frames_.empty()) {
+      if (rootOps_->beginList) items = rootOps_->beginList(rootTarget_, list);
+    } else if (Frame& f = frames_.back(); f.isRecord) {
+      if (f.field != kExtension && f.desc->fields[f.field].beginList) {
+        items = f.desc->fields[f.field].beginList(f.target, list);
+        f.seen |= std::uint64_t{1} << f.field;
+      }
+    } else if (f.items->beginList) {
+      items = f.items->beginList(f.target, list);
+    }
+    if (!items) return TreeBegin(Json::value_t::array);
+    Frame child;
+    child.isRecord = false;
+    child.target = list;
+    child.items = items;
+    frames_.push_back(std::move(child));
+    return true;
+  }
+
+  bool end_array() override {
+    if (inTree_) return TreeClose();
+    return Pop();
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    parseError = ex.what();
+    return false;
+  }
+
+  // Where the reader stands, for example ".data[3].location".
+  std::string Path() const {
+    Failure f;
+    for (auto it = frames_.rbegin(); it != frames_.rend(); ++it) {
+      if (it->isRecord) {
+        if (it->hasKey) PrefixKey(f, it->key);
+      } else {
+        PrefixIndex(f, it->index);
+      }
+    }
+    return f.path;
+  }
+
+ private:
+  static constexpr std::size_t kExtension = static_cast<std::size_t>(-1);
+
+  struct Frame {
+    bool isRecord = true;
+    bool hasKey = false;
+    void* target = nullptr;             // the record, or the list
+    const RecordDesc* desc = nullptr;   // record frames
+    const SlotOps* items = nullptr;     // list frames
+    std::uint64_t seen = 0;
+    std::size_t hint = 0;
+    std::size_t field = kExtension;     // the member being read, or extension data
+    std::string key;                    // its name as written
+    std::size_t index = 0;              // list frames: the item being read
+  };
+
+  void CheckDepth() const {
+    if (frames_.size() + treeStack_.size() >= MaxDepth)
+      Fail("The JSON is nested deeper than " + std::to_string(MaxDepth) + " levels.");
+  }
+
+  bool Scalar(Json&& v) {
+    if (inTree_) {
+      TreePut(std::move(v));
+      return true;
+    }
+    Deliver(v);
+    return true;
+  }
+
+  // Hands a complete value to the place it belongs.
+  void Deliver(Json& v) {
+    if (frames_.empty()) {
+      if (v.is_null())
+        sawNull = true;
+      else
+        rootOps_->read(rootTarget_, v);
+      return;
+    }
+    Frame& f = frames_.back();
+    if (!f.isRecord) {
+      f.items->read(f.target, v);
+      ++f.index;
+      return;
+    }
+    if (f.field == kExtension) {
+      f.desc->extra(f.target)[f.key] = std::move(v);
+      return;
+    }
+    const FieldDesc& field = f.desc->fields[f.field];
+    if (v.is_null()) {
+      if (field.rule != Rule::Nullable) Fail("Unexpected null value for '" + std::string(field.name) + "'.");
+      field.clear(f.target);
+    } else {
+      field.read(f.target, v);
+    }
+    f.seen |= std::uint64_t{1} << f.field;
+  }
+
+  bool Pop() {
+    frames_.pop_back();
+    if (!frames_.empty() && !frames_.back().isRecord) ++frames_.back().index;
+    return true;
+  }
+
+  bool TreeBegin(Json::value_t kind) {
+    inTree_ = true;
+    tree_ = Json(kind);
+    treeStack_.assign(1, &tree_);
+    return true;
+  }
+  bool TreeOpen(Json::value_t kind) {
+    CheckDepth();
+    treeStack_.push_back(TreePut(Json(kind)));
+    return true;
+  }
+  Json* TreePut(Json&& v) {
+    Json* top = treeStack_.back();
+    if (top->is_array()) return &top->get_ref<Json::array_t&>().emplace_back(std::move(v));
+    *treeSlot_ = std::move(v);
+    return treeSlot_;
+  }
+  bool TreeClose() {
+    treeStack_.pop_back();
+    if (treeStack_.empty()) {
+      inTree_ = false;
+      Json value = std::move(tree_);
+      Deliver(value);
+    }
+    return true;
+  }
+
+  void* rootTarget_;
+  const SlotOps* rootOps_;
+  std::vector<Frame> frames_;
+  bool inTree_ = false;
+  Json tree_;
+  std::vector<Json*> treeStack_;
+  Json* treeSlot_ = nullptr;
+};
+
+template <class Run>
+bool StreamWith(void* target, const SlotOps& root, Run run) {
+  StreamReader reader(target, root);
+  bool ok = false;
+  try {
+    ok = run(reader);
+  } catch (Failure& f) {
+    f.path.insert(0, reader.Path());
+    Rethrow(f);
+  } catch (const nlohmann::json::exception& e) {
+    throw JsonSerializationException(e.what(), "$" + reader.Path());
+  }
+  if (!ok)
+    throw JsonSerializationException(reader.parseError.empty() ? "Invalid JSON." : reader.parseError,
+                                     "$" + reader.Path());
+  return !reader.sawNull;
+}
+
+}  // namespace
+
+bool StreamRead(std::string_view text, void* target, const SlotOps& root) {
+  return StreamWith(target, root, [&](StreamReader& r) { return Json::sax_parse(text.begin(), text.end(), &r); });
+}
+
+bool StreamRead(std::istream& input, void* target, const SlotOps& root) {
+  return StreamWith(target, root, [&](StreamReader& r) { return Json::sax_parse(input, &r); });
 }
 
 }  // namespace detail

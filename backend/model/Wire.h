@@ -50,6 +50,17 @@ enum class Rule : std::uint8_t {
   NonNull,   // absent keeps the creation default; null or none is an error
 };
 
+struct RecordDesc;
+
+// A place the streaming reader fills: a member of a record, the next item of a list, or the
+// result itself. Records and lists are filled in place as the text arrives; any other value is
+// first built as a tree and then read by `read`.
+struct SlotOps {
+  void (*read)(void* target, Json& value);
+  const RecordDesc* (*beginRecord)(void* target, void*& record);  // none unless the place holds a record
+  const SlotOps* (*beginList)(void* target, void*& list);         // none unless it holds a list; gives its items' slot
+};
+
 struct FieldDesc {
   std::string_view name;
   Rule rule;
@@ -58,6 +69,8 @@ struct FieldDesc {
   bool (*has)(const void* record);
   void (*write)(const void* record, Json& out);
   void (*writeText)(const void* record, std::string& out);
+  const RecordDesc* (*beginRecord)(void* record, void*& nested);  // as in SlotOps, for this member
+  const SlotOps* (*beginList)(void* record, void*& list);
 };
 
 struct RecordDesc {
@@ -256,6 +269,104 @@ concept CanBeEmpty = requires(T& t, const T& c) {
   Codec<T>::Clear(t);
 };
 
+// Streaming support: what a stored type holds once a possibly empty optional is filled.
+template <class T>
+struct Unwrap {
+  using type = T;
+  static T& Get(T& t) { return t; }
+};
+template <class T>
+struct Unwrap<std::optional<T>> {
+  using type = T;
+  static T& Get(std::optional<T>& t) {
+    if (!t) t.emplace();  // a created record or list is filled in place
+    return *t;
+  }
+};
+template <class T>
+struct ListItem {
+  using type = void;
+};
+template <class X>
+struct ListItem<std::vector<X>> {
+  using type = X;
+};
+template <class T>
+concept HoldsRecord = WireRecord<typename Unwrap<T>::type>;
+template <class T>
+concept HoldsList = !std::is_void_v<typename ListItem<typename Unwrap<T>::type>::type>;
+
+template <class X>
+struct ItemSlot;
+
+// The record or list starters for a place holding a T, or none.
+template <class T>
+constexpr auto RecordStarter() {
+  using Fn = const RecordDesc* (*)(T&, void*&);
+  if constexpr (HoldsRecord<T>)
+    return Fn{[](T& t, void*& record) -> const RecordDesc* {
+      auto& r = Unwrap<T>::Get(t);
+      record = &r;
+      return &DescriptorOf(&r);
+    }};
+  else
+    return Fn{nullptr};
+}
+template <class T>
+constexpr auto ListStarter() {
+  using Fn = const SlotOps* (*)(T&, void*&);
+  if constexpr (HoldsList<T>)
+    return Fn{[](T& t, void*& list) -> const SlotOps* {
+      auto& v = Unwrap<T>::Get(t);
+      list = &v;
+      return &ItemSlot<typename ListItem<typename Unwrap<T>::type>::type>::ops;
+    }};
+  else
+    return Fn{nullptr};
+}
+
+// Items appended to a std::vector<X>.
+template <class X>
+struct ItemSlot {
+  static void Read(void* list, Json& v) {
+    if constexpr (!std::is_same_v<X, Json>)
+      if (v.is_null()) Fail("Unexpected null list item.");
+    Codec<X>::Read(static_cast<std::vector<X>*>(list)->emplace_back(), v);
+  }
+  static constexpr SlotOps MakeOps() {
+    SlotOps ops{&Read, nullptr, nullptr};
+    if constexpr (HoldsRecord<X>)
+      ops.beginRecord = [](void* list, void*& record) -> const RecordDesc* {
+        return RecordStarter<X>()(static_cast<std::vector<X>*>(list)->emplace_back(), record);
+      };
+    if constexpr (HoldsList<X>)
+      ops.beginList = [](void* list, void*& inner) -> const SlotOps* {
+        return ListStarter<X>()(static_cast<std::vector<X>*>(list)->emplace_back(), inner);
+      };
+    return ops;
+  }
+  static constexpr SlotOps ops = MakeOps();
+};
+
+// The result of a read.
+template <class T>
+struct RootSlot {
+  static constexpr SlotOps MakeOps() {
+    SlotOps ops{[](void* t, Json& v) { Codec<T>::Read(*static_cast<T*>(t), v); }, nullptr, nullptr};
+    if constexpr (HoldsRecord<T>)
+      ops.beginRecord = [](void* t, void*& record) { return RecordStarter<T>()(*static_cast<T*>(t), record); };
+    if constexpr (HoldsList<T>)
+      ops.beginList = [](void* t, void*& list) { return ListStarter<T>()(*static_cast<T*>(t), list); };
+    return ops;
+  }
+  static constexpr SlotOps ops = MakeOps();
+};
+
+// Parses text and fills the target while the text arrives. False when the text is the JSON
+// literal null (the target is then untouched).
+bool StreamRead(std::string_view text, void* target, const SlotOps& root);
+bool StreamRead(std::istream& input, void* target, const SlotOps& root);
+
 template <auto Member>
 struct MemberOps;
 template <class R, class T, T R::*Member>
@@ -273,6 +384,20 @@ struct MemberOps<Member> {
   static void Clear(void* r) {
     if constexpr (CanBeEmpty<T>) Codec<T>::Clear(static_cast<R*>(r)->*Member);
   }
+  static constexpr auto BeginRecord() {
+    using Fn = const RecordDesc* (*)(void*, void*&);
+    if constexpr (HoldsRecord<T>)
+      return Fn{[](void* r, void*& nested) { return RecordStarter<T>()(static_cast<R*>(r)->*Member, nested); }};
+    else
+      return Fn{nullptr};
+  }
+  static constexpr auto BeginList() {
+    using Fn = const SlotOps* (*)(void*, void*&);
+    if constexpr (HoldsList<T>)
+      return Fn{[](void* r, void*& list) { return ListStarter<T>()(static_cast<R*>(r)->*Member, list); }};
+    else
+      return Fn{nullptr};
+  }
 };
 
 }  // namespace detail
@@ -283,7 +408,8 @@ consteval FieldDesc Field(std::string_view name, Rule rule) {
   using Ops = detail::MemberOps<Member>;
   if (rule == Rule::Nullable && !detail::CanBeEmpty<typename Ops::Type>)
     throw "a nullable member needs a type that can hold no value";
-  return FieldDesc{name, rule, &Ops::Read, &Ops::Clear, &Ops::Has, &Ops::Write, &Ops::WriteText};
+  return FieldDesc{name,        rule,        &Ops::Read,          &Ops::Clear,       &Ops::Has,
+                   &Ops::Write, &Ops::WriteText, Ops::BeginRecord(), Ops::BeginList()};
 }
 
 template <class R, std::size_t N>
@@ -348,11 +474,17 @@ Json ToJson(const T& value) {
 // Reads a record (or a list of records) from JSON text; no record on any failure.
 template <class T>
 T Read(std::string_view text) {
-  return FromJson<T>(Parse(text));
+  T out{};
+  if (!detail::StreamRead(text, &out, detail::RootSlot<T>::ops))
+    throw JsonSerializationException("Unexpected null value.", "$");
+  return out;
 }
 template <class T>
 T Read(std::istream& input) {
-  return FromJson<T>(Parse(input));
+  T out{};
+  if (!detail::StreamRead(input, &out, detail::RootSlot<T>::ops))
+    throw JsonSerializationException("Unexpected null value.", "$");
+  return out;
 }
 
 // As Read, but an empty body or the JSON literal null gives no record instead of an error.
@@ -360,9 +492,9 @@ bool IsEmptyBody(std::string_view text);
 template <class T>
 std::optional<T> ReadBody(std::string_view text) {
   if (IsEmptyBody(text)) return std::nullopt;
-  Json tree = Parse(text);
-  if (tree.is_null()) return std::nullopt;
-  return FromJson<T>(std::move(tree));
+  T out{};
+  if (!detail::StreamRead(text, &out, detail::RootSlot<T>::ops)) return std::nullopt;
+  return out;
 }
 template <class T>
 std::optional<T> ReadBody(std::istream& input);
@@ -386,13 +518,14 @@ std::string_view TypeName() {
 }
 
 namespace detail {
-std::optional<Json> ParseBody(std::istream& input);
+bool SkipToBody(std::istream& input);  // false for an empty body
 }
 template <class T>
 std::optional<T> ReadBody(std::istream& input) {
-  auto tree = detail::ParseBody(input);
-  if (!tree || tree->is_null()) return std::nullopt;
-  return FromJson<T>(std::move(*tree));
+  if (!detail::SkipToBody(input)) return std::nullopt;
+  T out{};
+  if (!detail::StreamRead(input, &out, detail::RootSlot<T>::ops)) return std::nullopt;
+  return out;
 }
 
 }  // namespace Wire
