@@ -35,33 +35,57 @@ using Point = K::Point_2;
 struct Contour {
     std::vector<glm::vec2> points;
     bool hole = false;
+    std::optional<glm::vec2> seed;
 };
 
-// A point strictly inside the ring: the middle of the widest span of a scan line between
-// two vertex heights. None for rings without area.
-std::optional<glm::vec2> InteriorPoint(const std::vector<glm::vec2>& ring) {
+bool Inside(const std::vector<glm::vec2>& ring, glm::vec2 p) {
+    bool in = false;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const glm::vec2 a = ring[j], b = ring[i];
+        if ((a.y < p.y) != (b.y < p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x)) in = !in;
+    }
+    return in;
+}
+
+// A seed point for the hole `ring`: strictly inside it and inside no other contour that lies
+// within it (an island in the hole keeps its triangles). Candidates are the middles of the
+// spans between neighbouring crossings of a scan line with every contour; the widest valid
+// span wins. None for rings without area.
+std::optional<glm::vec2> InteriorPoint(const std::vector<glm::vec2>& ring,
+                                       const std::vector<const std::vector<glm::vec2>*>& others) {
     std::vector<float> ys;
     for (const auto& p : ring) ys.push_back(p.y);
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     if (ys.size() < 2) return std::nullopt;
+    auto valid = [&](glm::vec2 p) {
+        if (!Inside(ring, p)) return false;
+        for (const auto* o : others)
+            if (o->size() >= 3 && Inside(*o, p) && !Inside(*o, ring.front())) return false;
+        return true;
+    };
+    auto crossings = [](const std::vector<glm::vec2>& r, float y, std::vector<float>& xs) {
+        for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++) {
+            const glm::vec2 a = r[j], b = r[i];
+            if ((a.y < y) != (b.y < y)) xs.push_back(a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x));
+        }
+    };
     std::optional<glm::vec2> best;
     float bestWidth = 0.0f;
+    std::vector<float> xs;
     for (size_t k = 0; k + 1 < ys.size(); ++k) {
         const float y = (ys[k] + ys[k + 1]) * 0.5f;
         if (!(y > ys[k] && y < ys[k + 1])) continue;
-        std::vector<float> xs;
-        for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-            const glm::vec2 a = ring[j], b = ring[i];
-            if ((a.y < y) != (b.y < y)) xs.push_back(a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x));
-        }
+        xs.clear();
+        crossings(ring, y, xs);
+        for (const auto* o : others) crossings(*o, y, xs);
         std::sort(xs.begin(), xs.end());
-        for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
             const float w = xs[i + 1] - xs[i];
-            const float mid = (xs[i] + xs[i + 1]) * 0.5f;
-            if (w > bestWidth && mid > xs[i] && mid < xs[i + 1]) {
+            const glm::vec2 mid((xs[i] + xs[i + 1]) * 0.5f, y);
+            if (w > bestWidth && mid.x > xs[i] && mid.x < xs[i + 1] && valid(mid)) {
                 bestWidth = w;
-                best = glm::vec2(mid, y);
+                best = mid;
             }
         }
     }
@@ -107,7 +131,7 @@ std::shared_ptr<engine::Mesh> Triangulate(const std::vector<Contour>& contours, 
             CDT::Vertex_handle a = vs[i], b = vs[(i + 1) % vs.size()];
             if (a != b) cdt.insert_constraint(a, b);
         }
-        if (c.hole) seeds.push_back(*InteriorPoint(c.points));
+        if (c.hole && c.seed) seeds.push_back(*c.seed);
     }
     // Vertices created where segments cross get the next indices.
     for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
@@ -146,15 +170,26 @@ std::shared_ptr<engine::Mesh> Triangulate(const std::vector<Contour>& contours, 
 
 template <class Paths, class AreaNegative, class ToMetres>
 std::vector<Contour> Contours(const Paths& paths, AreaNegative negative, ToMetres toMetres) {
-    std::vector<Contour> out;
+    std::vector<Contour> all;
     for (const auto& path : paths) {
         if (path.empty()) continue;
         Contour c;
         c.points.reserve(path.size());
         for (const auto& p : path) c.points.push_back(toMetres(p));
         c.hole = paths.size() > 1 && negative(path);
-        if (c.hole && !InteriorPoint(c.points)) continue;
-        out.push_back(std::move(c));
+        all.push_back(std::move(c));
+    }
+    // A hole whose interior point cannot be found is dropped.
+    std::vector<Contour> out;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].hole) {
+            std::vector<const std::vector<glm::vec2>*> others;
+            for (size_t k = 0; k < all.size(); ++k)
+                if (k != i) others.push_back(&all[k].points);
+            all[i].seed = InteriorPoint(all[i].points, others);
+            if (!all[i].seed) continue;
+        }
+        out.push_back(all[i]);
     }
     return out;
 }

@@ -62,6 +62,12 @@ TEST(BuildMesh, OutlinesHolesAndAreas) {
          300,
          {{5, 15}},
          {{15, 15}}},
+        {"an island in a hole keeps its triangles",
+         {Rect(0, 0, 10, 10), Rect(2, 2, 8, 8, false), Rect(4, 4, 6, 6)},
+         68,
+         {{1, 1}, {5, 5}},
+         {{3, 3}, {7, 5}}},
+        {"a path without area adds no triangles", {Rect(0, 0, 10, 10), {{1000000, 1000000}, {2000000, 1000000}, {3000000, 1000000}}}, 100, {{5, 5}}, {}},
         {"two holes", {Rect(0, 0, 30, 10), Rect(2, 2, 8, 8, false), Rect(12, 2, 18, 8, false)}, 228, {{10, 5}}, {{5, 5}, {15, 5}}},
     };
     for (const auto& c : cases) {
