@@ -2,6 +2,9 @@
 
 // The JSON engine of the wire model: every record declares one table of its members (JSON name,
 // member, presence rule) and this engine reads and writes all records through those tables.
+// Text is read straight from the JSON library's parser events into the records and written
+// straight to text; ordered JSON trees hold only the values kept as JSON (extension data and
+// members of any JSON value), and serve callers that already hold a tree (FromJson, ToJson).
 
 #include <algorithm>
 #include <array>
@@ -446,6 +449,7 @@ Json Parse(std::istream& input);
 // Compact UTF-8 text; throws JsonSerializationException on text that is not valid UTF-8.
 std::string Dump(const Json& value);
 
+// Reads a record (or a list of records) from a JSON tree; no record on any failure.
 template <class T>
 T FromJson(Json value) {
   T out{};
