@@ -17,9 +17,12 @@ std::string CityFile() {
     if (const char* env = std::getenv("OMBREL_CITY_OSM")) return env;
     const auto path = std::filesystem::temp_directory_path() / "ombrel-bench-city-1m.osm";
     if (!std::filesystem::exists(path)) {
+        // Written under another name first, so that an interrupted run leaves no half file.
+        const auto part = path.string() + ".part";
         const std::string cmd = std::string("python3 '") + OMBREL_SOURCE_DIR + "/bench/citymodel/generate_city.py' '" +
-                                path.string() + "' --min-nodes 1000000 > /dev/null";
+                                part + "' --min-nodes 1000000 > /dev/null";
         if (std::system(cmd.c_str()) != 0) throw std::runtime_error("generate_city.py failed");
+        std::filesystem::rename(part, path);
     }
     return path.string();
 }
