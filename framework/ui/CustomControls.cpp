@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "framework/ui/BlurElement.h"
 #include "framework/ui/GradientElement.h"
 #include "framework/ui/SafeArea.h"
 #include "framework/ui/SegmentedControl.h"
@@ -24,6 +25,7 @@ void RegisterCustomControls() {
     Components::Slider::RegisterFactory();
     Components::Switch::RegisterFactory();
     Components::TextField::RegisterFactory();
+    Components::BlurElement::RegisterFactory();
   });
 }
 

@@ -97,7 +97,8 @@ namespace {
 struct ResourceStore {
   std::mutex m;
   std::string directory;
-  std::map<std::string, std::shared_ptr<Sprite>> sprites;
+  std::map<std::string, std::shared_ptr<Sprite>> sprites;  // registered in code
+  std::map<std::string, std::shared_ptr<Sprite>> loaded;   // read from the directory
   std::map<std::string, Resources::Template> templates;
 };
 ResourceStore& Store() {
@@ -109,6 +110,7 @@ ResourceStore& Store() {
 void Resources::SetDirectory(const std::string& directory) {
   std::lock_guard l(Store().m);
   Store().directory = directory;
+  Store().loaded.clear();
 }
 std::string Resources::Directory() {
   std::lock_guard l(Store().m);
@@ -118,17 +120,23 @@ void Resources::RegisterSprite(const std::string& path, std::shared_ptr<Sprite> 
   std::lock_guard l(Store().m);
   Store().sprites[path] = std::move(sprite);
 }
+void Resources::UnregisterSprite(const std::string& path) {
+  std::lock_guard l(Store().m);
+  Store().sprites.erase(path);
+}
 std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& path) {
   std::lock_guard l(Store().m);
   auto it = Store().sprites.find(path);
   if (it != Store().sprites.end()) return it->second;
+  auto cached = Store().loaded.find(path);
+  if (cached != Store().loaded.end()) return cached->second;
   // Paths come from code, but keep them inside the resource directory all the same.
   if (Store().directory.empty() || path.empty() || path.find("..") != std::string::npos || path.front() == '/') return nullptr;
   auto file = std::filesystem::path(Store().directory) / (path + ".png");
   auto tex = UIElements::Texture2D::LoadPng(file.string());
   if (!tex) return nullptr;
   auto sprite = std::make_shared<Sprite>(Sprite{std::filesystem::path(path).filename().string(), tex});
-  Store().sprites[path] = sprite;
+  Store().loaded[path] = sprite;
   return sprite;
 }
 void Resources::RegisterTemplate(const std::string& path, Template build) {

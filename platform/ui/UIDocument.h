@@ -56,6 +56,7 @@ class Resources {
   static void SetDirectory(const std::string& directory);
   static std::string Directory();
   static void RegisterSprite(const std::string& path, std::shared_ptr<Sprite> sprite);
+  static void UnregisterSprite(const std::string& path);
   static std::shared_ptr<Sprite> LoadSprite(const std::string& path);
   using Template = std::function<GameObject*()>;
   static void RegisterTemplate(const std::string& path, Template build);

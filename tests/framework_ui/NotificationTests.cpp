@@ -78,11 +78,12 @@ TEST(NotificationBuilderTest, MessagesAreCutDelaysAddUpAndIconsLoadOrWarn) {
   EXPECT_EQ(NotificationBuilder::GetIconResourcePath(NotificationIcon::SapAlternative), "Icons/SapAlternative");
   LogCapture log;
   Resources::SetDirectory("");
-  auto missing = NotificationBuilder::CreateNotification().AddImage(NotificationIcon::Fire).Build();
+  auto missing = NotificationBuilder::CreateNotification().AddImage(NotificationIcon::Mind).Build();
   EXPECT_EQ(missing->Icon, nullptr);
-  EXPECT_TRUE(log.Contains("Could not load sprite at path: Icons/Fire", LogType::Warning));
+  EXPECT_TRUE(log.Contains("Could not load sprite at path: Icons/Mind", LogType::Warning));
   Resources::RegisterSprite("Icons/Water", std::make_shared<Sprite>(Sprite{"Water", std::make_shared<Texture2D>(2, 2)}));
   EXPECT_NE(NotificationBuilder::CreateNotification().AddImage(NotificationIcon::Water).Build()->Icon, nullptr);
+  Resources::UnregisterSprite("Icons/Water");
 }
 
 TEST_F(NotificationFixture, ToastWaitsItsDelayBeforeTheViewSeesIt) {

@@ -45,13 +45,20 @@ std::string Decode(const std::string& s) {
   return out;
 }
 
+// The log's path is fixed at the first use, so every test here uses the same directory.
+struct DebuggerTest : ::testing::Test {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "ombrel_debugger_test";
+  void SetUp() override {
+    std::filesystem::create_directories(dir);
+    Paths::SetPersistentDataPath(dir);
+    std::filesystem::remove(dir / "GameErrors.log");
+  }
+  void TearDown() override { std::filesystem::remove(dir / "GameErrors.log"); }
+};
+
 }  // namespace
 
-TEST(DebuggerTest, MailLinkEscapesEverythingOnceAndAttachesTheLogTail) {
-  auto dir = std::filesystem::temp_directory_path() / "ombrel_debugger_test";
-  std::filesystem::create_directories(dir);
-  Paths::SetPersistentDataPath(dir);
-  std::filesystem::remove(dir / "GameErrors.log");
+TEST_F(DebuggerTest, MailLinkEscapesEverythingOnceAndAttachesTheLogTail) {
   ASSERT_EQ(Debugger::logFilePath(), dir / "GameErrors.log");
   std::string link = Debugger::BuildMailLink("dev@example.org", "Crash report", "a&b?c d");
   EXPECT_EQ(link, "mailto:dev@example.org?subject=Crash%20report&body=a%26b%3Fc%20d");
@@ -68,10 +75,9 @@ TEST(DebuggerTest, MailLinkEscapesEverythingOnceAndAttachesTheLogTail) {
   EXPECT_EQ(body.find("line 1"), std::string::npos);  // cut: only the tail
   EXPECT_EQ(body.substr(body.size() - 3), "END");
   EXPECT_LE(body.size(), Debugger::MaxAttachedLogBytes + 40);
-  std::filesystem::remove_all(dir);
 }
 
-TEST(DebuggerTest, RecipientsThatCouldAddLinkFieldsAreRefused) {
+TEST_F(DebuggerTest, RecipientsThatCouldAddLinkFieldsAreRefused) {
   Device::ClearOpenedUrls();
   for (std::string bad : {"a@b.c?cc=x", "a@b.c&bcc=x", "a@b#c", "a%40b", "a b@c", "a@b\r\nX", "a\tb", "a\x7f"}) {
     LogCapture log;
@@ -84,7 +90,7 @@ TEST(DebuggerTest, RecipientsThatCouldAddLinkFieldsAreRefused) {
   EXPECT_EQ(Device::OpenedUrls()[0].rfind("mailto:support@example.org?subject=s&body=b", 0), 0u);
 }
 
-TEST(DebuggerTest, CriticalErrorLogsTheTechnicalTextBeforeThePanelOpens) {
+TEST_F(DebuggerTest, CriticalErrorLogsTheTechnicalTextBeforeThePanelOpens) {
   Raised raised;
   LogCapture log;
   bool loggedFirst = false;
@@ -124,10 +130,12 @@ TEST(NotificationsUtilsTest, RewardsRaiseOneToastPerPositiveResourceInDeclaredOr
       EXPECT_EQ(raised.toasts[i]->Icon->name, c.icons[i]);
     }
   }
+  for (const char* n : {"Sap", "Fire", "Water", "Sand", "Air"}) Resources::UnregisterSprite(std::string("Icons/") + n);
 }
 
 TEST(NotificationsUtilsTest, EnergyRewardSendsSapThenEnergyEvenAtZero) {
   Engine::Reset();
+  Resources::RegisterSprite("Icons/Air", std::make_shared<Sprite>(Sprite{"Air", std::make_shared<UIElements::Texture2D>(1, 1)}));
   Raised raised;
   OmbrelApi::PortalCheckInClaimDto claim;
   claim.Rewards = OmbrelApi::PortalCheckInRewardsDto{0, 7, 3, {}};
@@ -136,6 +144,7 @@ TEST(NotificationsUtilsTest, EnergyRewardSendsSapThenEnergyEvenAtZero) {
   EXPECT_EQ(raised.toasts[0]->Message(), "You gained +7 in Sap");
   EXPECT_EQ(raised.toasts[1]->Message(), "You gained +0 Energy");
   EXPECT_EQ(raised.toasts[1]->Icon->name, "Air");
+  Resources::UnregisterSprite("Icons/Air");
   using OmbrelMap::NotificationsUtils;
   EXPECT_EQ(NotificationsUtils::GetNotificationIconForEnergyType(static_cast<OmbrelApi::EEnergyType>(42)), NotificationIcon::Sap);
   EXPECT_EQ(NotificationsUtils::GetNotificationIconForEnergyType(OmbrelApi::EEnergyType::Heart), NotificationIcon::Heart);
