@@ -283,7 +283,7 @@ struct SelfSigned {
   X509* cert = nullptr;
   std::string pemPath;
 
-  SelfSigned() {
+  explicit SelfSigned(const char* san = "IP:127.0.0.1") {
     key = EVP_EC_gen("P-256");
     cert = X509_new();
     X509_set_version(cert, 2);
@@ -297,13 +297,16 @@ struct SelfSigned {
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-    for (auto [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+    for (auto [nid, value] : {std::pair{NID_subject_alt_name, san}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
       X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
       X509_add_ext(cert, ext, -1);
       X509_EXTENSION_free(ext);
     }
     X509_sign(cert, key, EVP_sha256());
-    pemPath = (std::filesystem::temp_directory_path() / ("ombrel_http_ca_" + std::to_string(::getpid()) + ".pem")).string();
+    static int serial = 0;
+    pemPath = (std::filesystem::temp_directory_path() /
+               ("ombrel_http_ca_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".pem"))
+                  .string();
     FILE* f = std::fopen(pemPath.c_str(), "w");
     PEM_write_X509(f, cert);
     std::fclose(f);
@@ -317,16 +320,31 @@ struct SelfSigned {
 
 }  // namespace
 
+namespace {
+// An HTTPS server on 127.0.0.1 with the given certificate.
+struct TlsServer {
+  httplib::SSLServer server;
+  int port = 0;
+  std::thread thread;
+  explicit TlsServer(SelfSigned& pki) : server(pki.cert, pki.key) {
+    server.Get("/secure", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
+    port = server.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(1ms);
+  }
+  ~TlsServer() {
+    server.stop();
+    thread.join();
+  }
+  std::string Url() const { return "https://127.0.0.1:" + std::to_string(port) + "/secure"; }
+};
+}  // namespace
+
 TEST(HttpTls, VerifiesThePeer) {
   SelfSigned pki;
-  httplib::SSLServer server(pki.cert, pki.key);
-  server.Get("/secure", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
-  int port = server.bind_to_any_port("127.0.0.1");
-  std::thread th([&] { server.listen_after_bind(); });
-  while (!server.is_running()) std::this_thread::sleep_for(1ms);
-
+  TlsServer tls(pki);
   Request req;
-  req.url = "https://127.0.0.1:" + std::to_string(port) + "/secure";
+  req.url = tls.Url();
   Response untrusted = Perform(req, {}, nullptr);
   EXPECT_EQ(untrusted.error, Error::Tls) << untrusted.errorMessage;
   EXPECT_TRUE(untrusted.body.empty());
@@ -336,12 +354,16 @@ TEST(HttpTls, VerifiesThePeer) {
   Response trusted = Perform(req, trusting, nullptr);
   EXPECT_TRUE(trusted.Succeeded()) << trusted.errorMessage;
   EXPECT_EQ(trusted.body, "secret");
+}
 
-  // The certificate is for 127.0.0.1, not for "localhost": host verification refuses it.
-  req.url = "https://localhost:" + std::to_string(port) + "/secure";
-  Response wrongHost = Perform(req, trusting, nullptr);
-  EXPECT_EQ(wrongHost.error, Error::Tls) << wrongHost.errorMessage;
-
-  server.stop();
-  th.join();
+TEST(HttpTls, VerifiesTheHostName) {
+  SelfSigned other("IP:10.11.12.13");  // trusted, but issued for another address
+  TlsServer tls(other);
+  Request req;
+  req.url = tls.Url();
+  ClientOptions trusting;
+  trusting.caFile = other.pemPath;
+  Response r = Perform(req, trusting, nullptr);
+  EXPECT_EQ(r.error, Error::Tls) << r.errorMessage;
+  EXPECT_TRUE(r.body.empty());
 }
