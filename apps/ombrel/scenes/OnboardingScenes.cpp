@@ -1,5 +1,5 @@
-// The first screens of a new player: the terms screen, then the tutorial, then the
-// world. The build's settings are read from the assets, and the analytics client is
+// The first screens of a new player: the terms screen, then the tutorial (skipped once
+// read), then the world. The build's settings are read from the assets, and the analytics client is
 // created before the first scene so that it is kept across every load. In the headless
 // run a scripted player taps through both screens.
 
@@ -12,13 +12,16 @@
 #include "apps/ombrel/App.h"
 #include "framework/analytics/Analytics.h"
 #include "framework/onboarding/TermsUI.h"
+#include "framework/onboarding/Tutorial.h"
 #include "framework/services/BuildSettings.h"
 #include "framework/ui/CustomControls.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/Prefs.h"
 #include "platform/Time.h"
+#include "platform/device/Permissions.h"
 #include "platform/ui/Markup.h"
 #include "platform/ui/UIDocument.h"
 
@@ -61,6 +64,28 @@ const char* kTermsStyle = R"(
 .switched .switch__background { background-color: #4cc36b; align-items: flex-end; }
 )";
 
+const char* kSlideStyle = R"(
+.slide { position: absolute; left: 0; right: 0; top: 0; bottom: 0; }
+.slide__background { position: absolute; left: 0; right: 0; top: 0; bottom: 0; background-color: #1b2a3a; }
+.slide__title { color: #f5b942; font-size: 64px; -unity-text-align: middle-center; height: 160px; margin-top: 500px; }
+.slide__text { color: #ffffff; font-size: 30px; -unity-text-align: middle-center; height: 120px; margin: 0px 40px; }
+.tutorial__next { position: absolute; left: 240px; right: 240px; bottom: 160px; height: 110px; border-radius: 55px;
+  background-color: #f5b942; color: #101828; font-size: 44px; -unity-text-align: middle-center; }
+.permission { position: absolute; left: 0; right: 0; top: 0; bottom: 0; background-color: #101828; }
+.permission__text { color: #ffffff; font-size: 38px; -unity-text-align: middle-center; height: 200px; margin: 600px 80px 0px 80px; }
+.permission__button { height: 110px; margin: 40px 200px; border-radius: 55px; background-color: #4cc36b; color: #101828;
+  font-size: 40px; -unity-text-align: middle-center; }
+)";
+
+struct SlideText {
+  const char* title;
+  const char* text;
+};
+const SlideText kSlides[] = {
+    {"Bienvenido a Ombrel", "Recorre el centro de la ciudad y descubre sus portales."},
+    {"Encuentra a los gatos", "Usa el radar para dar con ellos y gana los encuentros."},
+};
+
 // The player of the headless run: taps named elements of the screen at set times.
 class ScriptedTaps : public engine::MonoBehaviour {
  public:
@@ -92,6 +117,42 @@ class ScriptedTaps : public engine::MonoBehaviour {
   std::size_t next_ = 0;
 };
 
+// Scene events of the tutorial: the slides start unless the tutorial was read; once the
+// permission step has thanked the player, the world follows.
+class TutorialFlow : public engine::MonoBehaviour {
+ public:
+  engine::Ref<Sliders::SlidersController> slides;
+  engine::Ref<GeolocationPermission::SetGeolocationPermissions> permission;
+  std::string nextScene;
+
+ protected:
+  void Start() override {
+    if (slides && slides->AlreadyReadTutorial()) {
+      Debug::Log("[Tutorial] already read");
+      Leave();
+      return;
+    }
+    if (slides) slides->StartSliders();
+  }
+  void Update() override {
+    if (left_ || !permission || !permission->_text) return;
+    if (permission->_text->text() != GeolocationPermission::SetGeolocationPermissions::kThanks) return;
+    if (thankedAt_ < 0) thankedAt_ = engine::Time::timeAsDouble();
+    if (engine::Time::timeAsDouble() - thankedAt_ >= 1.0) {
+      Debug::Log("[Tutorial] done; on to the world");
+      Leave();
+    }
+  }
+
+ private:
+  void Leave() {
+    left_ = true;
+    engine::SceneManager::LoadScene(nextScene, engine::LoadSceneMode::Single);
+  }
+  bool left_ = false;
+  double thankedAt_ = -1;
+};
+
 std::string& WorldScene() {
   static std::string world;
   return world;
@@ -107,6 +168,74 @@ void BuildTermsScene(engine::Scene) {
   go->AddConfiguredComponent<TermsUI>([&](TermsUI& t) { t._nextScene = SceneNameAutoSync::SceneInfo{"Scenes/" + next, next}; });
   go->AddConfiguredComponent<ScriptedTaps>([](ScriptedTaps& p) {
     p.taps = {{1.0, "TermsUrl"}, {1.5, "AcceptTermsToggle"}, {2.0, "AcceptPolicyToggle"}, {2.5, "AcceptBTN"}};
+  });
+}
+
+template <class T>
+std::shared_ptr<T> Shared(engine::UIElements::VisualElement* root, const std::string& name) {
+  auto* e = root ? root->Q<T>(name) : nullptr;
+  return e ? std::static_pointer_cast<T>(e->SharedFromThisOrNull()) : nullptr;
+}
+
+engine::UIDocument* Document(GameObject* go, const std::string& markup, float order) {
+  auto* document = go->AddConfiguredComponent<engine::UIDocument>([&](engine::UIDocument& d) {
+    d.visualTreeAsset = engine::UIElements::VisualTreeAsset::FromString(markup);
+    d.sortingOrder = order;
+  });
+  if (auto* root = document->rootVisualElement()) root->AddStyleSheet(engine::UIElements::StyleSheet::Parse(kSlideStyle));
+  return document;
+}
+
+void BuildTutorialScene(engine::Scene) {
+  // The phone of the headless run: location on, and the player allows it when asked.
+  engine::LocationService::SetEnabledByUser(true);
+  engine::Permissions::SetAnswer(engine::Permissions::kFineLocation, engine::Permissions::Answer::Grant);
+
+  std::vector<engine::Ref<Sliders::SliderInitializizer>> slideRefs;
+  int index = 0;
+  for (const auto& slide : kSlides) {
+    auto* go = GameObject::Create("Slide " + std::to_string(++index));
+    auto* document = Document(go,
+                              std::string(R"(<UXML><VisualElement class="slide"><VisualElement name="Background" class="slide__background"/>)") +
+                                  R"(<Label name="Title" class="slide__title" text=")" + slide.title + R"("/>)" +
+                                  R"(<Label name="Text" class="slide__text" text=")" + slide.text + R"("/></VisualElement></UXML>)",
+                              static_cast<float>(index));
+    auto* root = document->rootVisualElement();
+    slideRefs.push_back(go->AddConfiguredComponent<Sliders::TextSliderInitializer>([&](Sliders::TextSliderInitializer& s) {
+      s._texts = {Shared<engine::UIElements::VisualElement>(root, "Title"), Shared<engine::UIElements::VisualElement>(root, "Text")};
+      s._backgrounds = {Shared<engine::UIElements::VisualElement>(root, "Background")};
+      s._fadeDuration = 0.4f;
+      s._container = go;
+    }));
+  }
+
+  auto* screen = GameObject::Create("Geolocation screen");
+  auto* screenDocument = Document(screen, R"(<UXML><VisualElement class="permission">
+      <Label name="GeoText" class="permission__text" text="Ombrel necesita tu ubicación para el mapa."/>
+      <Button name="GeoButton" class="permission__button" text="Permitir ubicación"/></VisualElement></UXML>)", 20);
+  auto* permission = screen->AddConfiguredComponent<GeolocationPermission::SetGeolocationPermissions>(
+      [&](GeolocationPermission::SetGeolocationPermissions& g) {
+        g._text = Shared<engine::UIElements::Label>(screenDocument->rootVisualElement(), "GeoText");
+        g._button = Shared<engine::UIElements::Button>(screenDocument->rootVisualElement(), "GeoButton");
+        g._geolocationScreen = screen;
+      });
+  screen->SetActive(false);
+
+  auto* tutorial = GameObject::Create("Tutorial");
+  auto* buttonDocument = Document(tutorial, R"(<UXML><Button name="NextButton" class="tutorial__next" text="Siguiente"/></UXML>)", 10);
+  auto* controller = tutorial->AddConfiguredComponent<Sliders::SlidersController>([&](Sliders::SlidersController& c) {
+    c._geolocationPermissions = permission;
+    c._nextButton = Shared<engine::UIElements::Button>(buttonDocument->rootVisualElement(), "NextButton");
+    c._slidersInitializers = slideRefs;
+    c._secondsToWait = 1.5f;
+  });
+  tutorial->AddConfiguredComponent<TutorialFlow>([&](TutorialFlow& f) {
+    f.slides = controller;
+    f.permission = permission;
+    f.nextScene = WorldScene();
+  });
+  tutorial->AddConfiguredComponent<ScriptedTaps>([](ScriptedTaps& p) {
+    p.taps = {{1.0, "NextButton"}, {3.0, "NextButton"}, {4.0, "GeoButton"}};
   });
 }
 
@@ -136,6 +265,7 @@ const bool registered = ombrel::app::AddStartStep(50, "onboarding", [](ombrel::a
 
   WorldScene() = context.startScene;
   engine::SceneRegistry::Register("Terms", BuildTermsScene);
+  engine::SceneRegistry::Register("Tutorial", BuildTutorialScene);
   context.startScene = "Terms";
 });
 
