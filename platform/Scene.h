@@ -58,7 +58,8 @@ class AsyncOperation : public std::enable_shared_from_this<AsyncOperation> {
   auto operator co_await() const {
     std::shared_ptr<const AsyncOperation> self = weak_from_this().lock();
     const AsyncOperation* raw = this;
-    return WaitUntil([self, raw] { return raw->isDone_; });
+    auto done = [self, raw] { return raw->isDone_; };
+    return WaitUntil(done);
   }
 
   // Engine use.

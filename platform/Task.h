@@ -474,14 +474,30 @@ std::shared_ptr<TaskStateBase> StateOf(const Task<T>& t) {
 
 }  // namespace detail
 
+// GCC 12 miscompiles a lambda (or std::function) temporary that is written inside a
+// co_await expression and owns something (a shared_ptr, a string, ...): the closure is
+// moved from the wrong address and destroyed twice. WaitUntil therefore refuses such
+// temporaries at compile time; bind the predicate to a local first:
+//   auto loaded = [op] { return op->isDone(); };
+//   co_await WaitUntil(loaded);
+
 // Resumes in the next frame's resumption step.
-detail::TimedAwaiter NextFrame(std::stop_token token = {});
+detail::TimedAwaiter NextFrame(const std::stop_token& token = {});
 // Resumes once `ms` milliseconds of real time have passed (at once for ms <= 0).
-detail::TimedAwaiter DelayMs(std::int64_t ms, std::stop_token token = {});
+detail::TimedAwaiter DelayMs(std::int64_t ms, const std::stop_token& token = {});
 // Resumes once `seconds` of game time have passed (stands still while time is frozen).
-detail::TimedAwaiter WaitSeconds(double seconds, std::stop_token token = {});
+detail::TimedAwaiter WaitSeconds(double seconds, const std::stop_token& token = {});
 // Resumes at once when the predicate holds, otherwise at the first frame in which it does.
-detail::UntilAwaiter WaitUntil(std::function<bool()> predicate, std::stop_token token = {});
+template <class F>
+detail::UntilAwaiter WaitUntil(F&& predicate, const std::stop_token& token = {}) {
+  static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_copyable_v<std::remove_cvref_t<F>>,
+                "WaitUntil: pass a predicate that owns data as a named local (GCC 12 miscompiles such "
+                "temporaries inside co_await); see the note above WaitUntil in platform/Task.h");
+  detail::UntilAwaiter a;
+  a.predicate = std::function<bool()>(std::forward<F>(predicate));
+  a.token = token;
+  return a;
+}
 
 // Completes when every task has completed; fails with the first error (in list order)
 // once all are done. An empty list completes at once.

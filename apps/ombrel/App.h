@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ombrel::app {
 
@@ -25,6 +26,8 @@ struct Context {
   const Options& options;
   // The scene opened first; the last step to set it wins.
   std::string startScene = "Start";
+  // Scenes loaded additively right after the start scene, in this order.
+  std::vector<std::string> additiveScenes;
 };
 
 bool AddStartStep(int order, std::string name, std::function<void(Context&)> step);

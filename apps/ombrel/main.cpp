@@ -86,13 +86,14 @@ int main(int argc, char** argv) {
   engine::Debug::Log(fmt::format("Ombrel headless run: {:g} s at 60 frames per second; data in {}", options.seconds,
                                  engine::Paths::PersistentDataPath().string()));
 
-  ombrel::app::Context context{options};
+  ombrel::app::Context context{options, "Start", {}};
   ombrel::app::RunStartSteps(context);
   if (!engine::SceneRegistry::Contains(context.startScene)) {
     engine::Debug::LogError("No start scene '" + context.startScene + "' is registered");
     return 1;
   }
   engine::SceneManager::LoadScene(context.startScene);
+  for (const auto& name : context.additiveScenes) engine::SceneManager::LoadScene(name, engine::LoadSceneMode::Additive);
   engine::Engine::RunFor(options.seconds, 60.0);
 
   engine::Debug::Log(fmt::format("Run ended after {} frames", engine::Time::frameCount()));

@@ -76,7 +76,8 @@ class AsyncOperationHandle {
   // Completes when the operation is done or released; never faults.
   auto operator co_await() const {
     auto op = _op;
-    return WaitUntil([op] { return AsyncOperationHandle(op).IsDone() || !AsyncOperationHandle(op).IsValid(); });
+    auto finished = [op] { return AsyncOperationHandle(op).IsDone() || !AsyncOperationHandle(op).IsValid(); };
+    return WaitUntil(finished);
   }
   bool operator==(const AsyncOperationHandle& other) const { return _op == other._op; }
   const std::shared_ptr<detail::AssetOperation>& Operation() const { return _op; }

@@ -291,3 +291,24 @@ TEST_F(TaskTest, PostedWorkRunsOnMainThreadAtFrameStart) {
   EXPECT_TRUE(onMain);
   EXPECT_EQ(t.Result(), 42);
 }
+
+TEST_F(TaskTest, WaitUntilKeepsWhatItsPredicateOwnsExactlyOnce) {
+  auto owned = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = owned;
+  auto t = [](std::shared_ptr<int> p) -> Task<> {
+    auto ready = [p] { return *p > 0; };
+    co_await WaitUntil(ready);
+  }(owned);
+  Engine::Tick();
+  *owned = 1;
+  Engine::Tick();
+  EXPECT_TRUE(t.IsDone());
+  EXPECT_EQ(watch.use_count(), 1);
+  // Destroyed while waiting (engine reset): every copy is released once.
+  auto t2 = [](std::shared_ptr<int> p) -> Task<> {
+    auto never = [p] { return *p > 5; };
+    co_await WaitUntil(never);
+  }(owned);
+  Engine::Reset();
+  EXPECT_EQ(watch.use_count(), 1);
+}

@@ -1,7 +1,7 @@
-// The start scene: the start-up machinery at work. A service is registered under a key
-// and fetched through the locator; a boot group starts its members together, one of
-// them slower than the 10-second time-out; the boot group's notification starts the
-// world group.
+// The start-up machinery at work, in a scene of its own loaded beside the start scene
+// and kept across scene loads: a service is registered under a key and fetched through
+// the locator; a boot group starts its members together, one of them slower than the
+// 10-second time-out; the boot group's notification starts the world group.
 
 #include <cmath>
 #include <string>
@@ -49,37 +49,40 @@ class DemoStep : public Initializer::MonoInitializer<> {
   }
 };
 
-DemoStep* Step(const std::string& name, double seconds, int frames) {
-  return GameObject::Create(name)->AddConfiguredComponent<DemoStep>([&](DemoStep& s) {
+DemoStep* Step(engine::Transform* root, const std::string& name, double seconds, int frames) {
+  return GameObject::Create(name, root)->AddConfiguredComponent<DemoStep>([&](DemoStep& s) {
     s.seconds = seconds;
     s.frames = frames;
   });
 }
 
-void BuildStartScene(engine::Scene) {
-  Debug::Log("[Start] building the start scene");
+void BuildStartupDemo(engine::Scene) {
+  Debug::Log("[Start-up] the start-up machinery");
+  GameObject* rootObject = GameObject::Create("Start-up demo");
+  engine::Object::DontDestroyOnLoad(rootObject);
+  engine::Transform* root = rootObject->transform();
 
-  auto* services = GameObject::Create("Services");
+  auto* services = GameObject::Create("Services", root);
   auto* greeter = services->AddComponent<Greeter>();
   services->AddConfiguredComponent<GreeterRegister>([&](GreeterRegister& r) {
     r._serviceIndex = "greeter";
     r._serviceToRegister = greeter;
   });
   Debug::Log("[Services] registered \"greeter\"");
-  GameObject::Create("Greeting")->AddComponent<GreeterUser>();
+  GameObject::Create("Greeting", root)->AddComponent<GreeterUser>();
 
-  auto* config = Step("Configuration", 0.0, 2);
-  auto* profile = Step("Player profile", 0.5, 0);
-  auto* content = Step("Content download", 12.0, 0);
-  auto* boot = GameObject::Create("Boot group")->AddConfiguredComponent<Initializer::InitializeGroupOnAwake>(
+  auto* config = Step(root, "Configuration", 0.0, 2);
+  auto* profile = Step(root, "Player profile", 0.5, 0);
+  auto* content = Step(root, "Content download", 12.0, 0);
+  auto* boot = GameObject::Create("Boot group", root)->AddConfiguredComponent<Initializer::InitializeGroupOnAwake>(
       [&](Initializer::InitializeGroupOnAwake& g) {
         g._monoInitializers = {config, profile, content};
         g.OnNotify().Add([] { Debug::Log("[Init] Boot group notified"); });
       });
 
-  auto* map = Step("World map", 1.0, 0);
-  auto* hud = Step("HUD", 0.0, 2);
-  GameObject::Create("World group")
+  auto* map = Step(root, "World map", 1.0, 0);
+  auto* hud = Step(root, "HUD", 0.0, 2);
+  GameObject::Create("World group", root)
       ->AddConfiguredComponent<Initializer::InitializeOnNotify>([&](Initializer::InitializeOnNotify& g) {
         g._monoInitializers = {map, hud};
         g._mainGroup = boot;
@@ -87,9 +90,12 @@ void BuildStartScene(engine::Scene) {
       });
 }
 
-const bool registered = ombrel::app::AddStartStep(0, "start scene", [](ombrel::app::Context& context) {
-  engine::SceneRegistry::Register("Start", BuildStartScene);
-  context.startScene = "Start";
+const bool registered = ombrel::app::AddStartStep(0, "start-up demo", [](ombrel::app::Context& context) {
+  // "Start" is the default start scene; features that open other scenes first may
+  // lead to it later.
+  engine::SceneRegistry::Register("Start", [](engine::Scene) { Debug::Log("[Start] the start scene is open"); });
+  engine::SceneRegistry::Register("StartupDemo", BuildStartupDemo);
+  context.additiveScenes.push_back("StartupDemo");
 });
 
 }  // namespace

@@ -106,7 +106,8 @@ engine::Task<void> LoadControlsScene() {
   auto op = engine::SceneManager::LoadSceneAsync(kControlsScene, engine::LoadSceneMode::Additive);
   if (!op) co_return;
   op->SetAllowSceneActivation(false);
-  co_await engine::WaitUntil([op] { return op->progress() >= 0.9f; });
+  auto loaded = [op] { return op->progress() >= 0.9f; };
+  co_await engine::WaitUntil(loaded);
   co_await engine::DelayMs(100);
   op->SetAllowSceneActivation(true);
   co_await *op;
