@@ -27,7 +27,7 @@ struct World {
 
     World() {
         engine::Engine::Reset();
-        MapAccess::SetStandIns(kSize, 1 << kLayer);
+        CreateMapRoot(kSize);
         auto names = RegisterGrid(3, 3);
         camera = engine::GameObject::Create("Camera");
         camera->SetTag("MainCamera");
@@ -44,7 +44,6 @@ struct World {
     }
     ~World() {
         engine::Engine::Reset();
-        MapAccess::ClearStandIns();
     }
 };
 

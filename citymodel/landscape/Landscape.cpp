@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "citymodel/Map.h"
 #include "citymodel/landscape/MapAccess.h"
 #include "platform/Transform.h"
 
@@ -111,6 +112,62 @@ bool Landscape::IsOverLandscape(const ClipperLib::Path& ring, float buffer) cons
 
 bool Landscape::IsOverLandscape(const ClipperLib::Paths& rings, float buffer) const {
     return Square().RingsTouch(rings, buffer);
+}
+
+bool Landscape::IsOverLandscape(MapRoad& road, float buffer) const {
+    road.CalculatePolyWorld();
+    return Square().RingsTouch(road.polyWorld, buffer);
+}
+
+bool Landscape::IsOverLandscape(MapSurface& surface, float buffer) const {
+    const Surface* type = nullptr;
+    if (Map* map = Map::Instance(); map && map->mapSurfaces) type = map->mapSurfaces->GetSurface(surface.type);
+    if (type && type->isWater) {
+        glm::vec3 c = surface.GetCentre(false);
+        return Square().Contains(c.x, c.z);
+    }
+    surface.CalculateRoadWorldPoly();
+    return Square().RingsTouch(surface.polyRoadWorld, buffer);
+}
+
+bool Landscape::IsOverLandscape(MapFeature& feature, float buffer) const {
+    feature.CalculatePolyWorld();
+    return Square().RingsTouch(feature.polyWorld, buffer);
+}
+
+bool Landscape::IsOverLandscape(MapBuilding& building) const {
+    glm::vec3 c = building.GetCentre(false);
+    return Square().Contains(c.x, c.z);
+}
+
+namespace {
+std::vector<std::vector<glm::vec3>> ToPoints(const ClipperLib::Paths& paths) {
+    std::vector<std::vector<glm::vec3>> out;
+    for (const auto& p : paths) {
+        std::vector<glm::vec3> pts;
+        pts.reserve(p.size());
+        for (const auto& ip : p) pts.push_back(FromIntPoint(ip));
+        out.push_back(std::move(pts));
+    }
+    return out;
+}
+}  // namespace
+
+std::vector<std::vector<glm::vec3>> Landscape::ClipPositions(MapSurface& surface) const {
+    surface.CalculatePolyWorld();
+    return ToPoints(Square().ClipPolys(surface.polyWorld, 0));
+}
+
+std::vector<std::vector<glm::vec3>> Landscape::ClipPositions(MapRoad& road) const {
+    Shape* shape = road.GetShape();
+    if (!shape) return {};
+    ClipperLib::Path line;
+    int n = shape->GetPositionsCount(0, false);
+    for (int i = 0; i < n; ++i) {
+        glm::vec3 p = shape->GetPosition(0, i, false, true);
+        line.push_back(ToIntPoint(p.x, p.z));
+    }
+    return ToPoints(Square().ClipLines({line}, 0));
 }
 
 void Landscape::Clip(engine::Transform& tStart, engine::Transform& tEnd) const {

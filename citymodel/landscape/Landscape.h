@@ -9,6 +9,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include "citymodel/GeoCoord.h"
+#include "citymodel/MapLayers.h"
 #include "citymodel/landscape/TileGeometry.h"
 #include "citymodel/landscape/TileNames.h"
 #include "platform/Component.h"
@@ -57,6 +58,13 @@ public:
                                            float buffer) const;
     bool IsOverLandscape(const ClipperLib::Path& ring, float buffer) const;
     bool IsOverLandscape(const ClipperLib::Paths& rings, float buffer) const;
+    bool IsOverLandscape(MapRoad& road, float buffer) const;
+    bool IsOverLandscape(MapSurface& surface, float buffer) const;
+    bool IsOverLandscape(MapFeature& feature, float buffer) const;
+    bool IsOverLandscape(MapBuilding& building) const;
+    // The surface's world outlines, or the road's centre line, cut to the tile square.
+    std::vector<std::vector<glm::vec3>> ClipPositions(MapSurface& surface) const;
+    std::vector<std::vector<glm::vec3>> ClipPositions(MapRoad& road) const;
     void Clip(engine::Transform& tStart, engine::Transform& tEnd) const;
 
     TileSquare Square() const;

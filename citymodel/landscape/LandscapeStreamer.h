@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "citymodel/MapSingleton.h"
 #include "citymodel/landscape/Landscape.h"
 #include "citymodel/landscape/LayerCulling.h"
 #include "citymodel/landscape/NameSet.h"
@@ -36,8 +37,15 @@
 namespace Metrofab {
 
 template <class Self>
-class LandscapeStreamer : public engine::MonoBehaviour {
+class LandscapeStreamer : public MapSingleton<Self> {
+    using Base = MapSingleton<Self>;
+
 public:
+    using Base::GetComponent;
+    using Base::Instance;
+    using Base::isActiveAndEnabled;
+    using Base::SetEnabled;
+    using Base::StartCoroutine;
     using StringEvent = engine::Event<std::string>;
     using StringAsyncEvent = engine::Event<std::string, engine::AsyncOperation*>;
 
@@ -61,13 +69,6 @@ public:
     std::vector<std::string> availableScenes;
 
     NameSet scenesLoaded;
-
-    // The first active instance in the loaded scenes, remembered until it is destroyed.
-    static Self* Instance() {
-        if (!instance_) instance_ = engine::Ref<Self>(engine::Object::FindObjectOfType<Self>());
-        return instance_.Get();
-    }
-    static void SetInstance(Self* s) { instance_ = engine::Ref<Self>(s); }
 
     void SetCurrent(const std::string& name) {
         if (!name.empty() && name != currentSceneName) StartCoroutine(LoadCurrentScene(name));
@@ -159,7 +160,6 @@ protected:
 
     static inline bool canUnloadAssets = true;
     static inline bool unloadAssetsNext = false;
-    static inline engine::Ref<Self> instance_;
 
     virtual std::string ClassName() const = 0;
 
@@ -220,7 +220,7 @@ protected:
     void Refresh() {
         if (locationCamera) {
             glm::vec3 pos = locationCamera->transform()->position();
-            if (auto* origin = GetComponent<OriginManager>()) pos = origin->GetWorldPosition();
+            if (auto* origin = this->template GetComponent<OriginManager>()) pos = origin->GetWorldPosition();
             tile = GetLandscapeTileAtWorldPosition(pos);
             if (!(tile == prevTile) || firstTime) {
                 SetCurrent(TileSceneName(tile));
@@ -295,7 +295,7 @@ protected:
     void PositionScene(engine::Scene scene) {
         TileIndex t = TileNames::TileFromSceneName(scene.name(), startScene, axis);
         glm::vec3 corner = GetWorldPositionForTile(t);
-        auto* origin = GetComponent<OriginManager>();
+        auto* origin = this->template GetComponent<OriginManager>();
         for (engine::GameObject* root : scene.GetRootGameObjects()) {
             root->transform()->SetPosition(corner);
             if (origin) root->transform()->SetPosition(root->transform()->position() - origin->GetOffset());

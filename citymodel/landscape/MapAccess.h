@@ -8,8 +8,4 @@ namespace Metrofab::MapAccess {
 int TerrainSize();
 int LandscapeLayerMask();
 
-// Values used while no map root or layer table is loaded (tools and tests without a map).
-void SetStandIns(int terrainSize, int landscapeLayerMask);
-void ClearStandIns();
-
 }  // namespace Metrofab::MapAccess

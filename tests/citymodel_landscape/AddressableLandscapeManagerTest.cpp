@@ -18,7 +18,7 @@ class AddressableStreamerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Engine::Reset();
-        MapAccess::SetStandIns(kSize, 1 << kLayer);
+        CreateMapRoot(kSize);
         names = RegisterGrid(3);
         camObject = engine::GameObject::Create("Camera");
         camObject->SetTag("MainCamera");
@@ -27,7 +27,6 @@ protected:
     }
     void TearDown() override {
         engine::Engine::Reset();
-        MapAccess::ClearStandIns();
         std::filesystem::remove_all(std::filesystem::temp_directory_path() /
                                     ("ombrel-land-cat-" + std::to_string(::getpid())));
     }

@@ -28,7 +28,7 @@ class InstancerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Engine::Reset();
-        MapAccess::SetStandIns(kSize, 1 << kLayer);
+        CreateMapRoot(kSize);
         root = BuildTileRoot({0, 0}, 0);
         root->transform()->SetPosition({-256, 5, -256});
         data = root->GetComponent<engine::Terrain>()->terrainData;
@@ -37,7 +37,6 @@ protected:
     void TearDown() override {
         engine::Engine::Reset();
         engine::Shader::Unregister(DetailInstancer::ShaderName);
-        MapAccess::ClearStandIns();
     }
     TreeInstancer* AddTrees(std::shared_ptr<engine::Mesh> mesh, int subMesh = 0) {
         return root->AddConfiguredComponent<TreeInstancer>([&](TreeInstancer& t) {

@@ -16,7 +16,7 @@ class LandscapeManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Engine::Reset();
-        MapAccess::SetStandIns(kSize, 1 << kLayer);
+        CreateMapRoot(kSize);
         names = RegisterGrid(4);
         camObject = engine::GameObject::Create("Camera");
         camObject->SetTag("MainCamera");
@@ -25,7 +25,6 @@ protected:
     }
     void TearDown() override {
         engine::Engine::Reset();
-        MapAccess::ClearStandIns();
     }
 
     LandscapeManager* AddManager(std::function<void(LandscapeManager&)> configure = {}) {
@@ -194,6 +193,7 @@ TEST_F(LandscapeManagerTest, ATileComingBackDuringItsTeardownIsLoadedWholeAgain)
 
 TEST_F(LandscapeManagerTest, LegacyNamesLoadAndArePlacedAtTheirTile) {
     engine::Engine::Reset();
+    CreateMapRoot(kSize);
     names = RegisterGrid(4, 1, 100);
     camObject = engine::GameObject::Create("Camera");
     camObject->SetTag("MainCamera");

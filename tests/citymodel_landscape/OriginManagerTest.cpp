@@ -27,7 +27,6 @@ protected:
     }
     void TearDown() override {
         engine::Engine::Reset();
-        MapAccess::ClearStandIns();
     }
     // Frames until one more fixed step has run.
     void Step() {
@@ -181,7 +180,7 @@ TEST_F(OriginManagerTest, DebugTextShowsCameraAndMapPosition) {
 // the offset, and the tile under the camera is taken from its map position.
 TEST(FloatingOriginStreaming, TilesArePlacedAtTheirMapPositionMinusTheOffset) {
     engine::Engine::Reset();
-    MapAccess::SetStandIns(kSize, 1 << kLayer);
+    CreateMapRoot(kSize);
     auto names = RegisterGrid(6, 0);
     auto* cam = engine::GameObject::Create("Camera");
     cam->SetTag("MainCamera");
@@ -223,5 +222,4 @@ TEST(FloatingOriginStreaming, TilesArePlacedAtTheirMapPositionMinusTheOffset) {
     EXPECT_NEAR(TerrainQueries::GetAltitudeAtWorldPosition(cam->transform()->position()),
                 TileHeight(m->Tile().x, m->Tile().y), 1e-2);
     engine::Engine::Reset();
-    MapAccess::ClearStandIns();
 }

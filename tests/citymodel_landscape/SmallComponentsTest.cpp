@@ -23,7 +23,6 @@ protected:
     void SetUp() override { engine::Engine::Reset(); }
     void TearDown() override {
         engine::Engine::Reset();
-        MapAccess::ClearStandIns();
     }
 };
 }  // namespace
@@ -112,7 +111,7 @@ TEST_F(ComponentsTest, LayerCullingSetsItsOwnAndTheRenderingCamera) {
 }
 
 TEST_F(ComponentsTest, LandscapeAnswersForItsOwnSquare) {
-    MapAccess::SetStandIns(kSize, 1 << kLayer);
+    CreateMapRoot(kSize);
     auto* root = BuildTileRoot({2, 3}, 0);
     root->transform()->SetPosition({1000, 0, 2000});
     auto* l = root->GetComponent<Landscape>();

@@ -16,11 +16,10 @@ class TerrainQueriesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Engine::Reset();
-        MapAccess::SetStandIns(kSize, 1 << kLayer);
+        CreateMapRoot(kSize);
     }
     void TearDown() override {
         engine::Engine::Reset();
-        MapAccess::ClearStandIns();
     }
     engine::GameObject* Tile(int x, int y) {
         auto* root = BuildTileRoot({x, y}, 0);

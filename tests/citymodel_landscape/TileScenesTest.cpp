@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TileWorld.h"
 #include "citymodel/landscape/AddressableLandscapeManager.h"
 #include "citymodel/landscape/DetailInstancer.h"
 #include "platform/render/Graphics.h"
@@ -27,7 +28,7 @@ TEST(TileScenes, GeneratedTilesStreamThroughTheCatalogue) {
 
     engine::Engine::Reset();
     engine::Shader::Register(DetailInstancer::ShaderName);
-    MapAccess::SetStandIns(128, 1 << 15);
+    tileworld::CreateMapRoot(128);
     engine::AddressablesSettings settings;
     settings.catalogueFile = out / "landscape.catalogue.json";
     settings.cacheDirectory = out / "cache";
@@ -73,6 +74,5 @@ TEST(TileScenes, GeneratedTilesStreamThroughTheCatalogue) {
 
     engine::Engine::Reset();
     engine::Shader::Unregister(DetailInstancer::ShaderName);
-    MapAccess::ClearStandIns();
     fs::remove_all(out);
 }

@@ -10,6 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "citymodel/Data.h"
+#include "citymodel/LayerManager.h"
+#include "citymodel/Map.h"
 #include "citymodel/landscape/Landscape.h"
 #include "citymodel/landscape/MapAccess.h"
 #include "citymodel/landscape/TileNames.h"
@@ -23,6 +26,16 @@ namespace tileworld {
 
 constexpr int kSize = 512;
 constexpr int kLayer = 15;
+
+// The map root the tiles read their size from, with the layer table (landscape layer 15).
+inline engine::GameObject* CreateMapRoot(int terrainSize = kSize) {
+    auto* go = engine::GameObject::Create("Map");
+    go->AddConfiguredComponent<Metrofab::Data>(
+        [&](Metrofab::Data& d) { d.terrainSize = static_cast<Metrofab::TERRAIN_SIZE>(terrainSize); });
+    go->AddComponent<Metrofab::Map>();
+    go->AddComponent<Metrofab::LayerManager>();
+    return go;
+}
 
 // Ground height of tile (x, y), metres.
 inline float TileHeight(int x, int y) { return 10.0f + 5.0f * float(x + 8) + 0.25f * float(y + 8); }

@@ -20,7 +20,9 @@
 #include "citymodel/landscape/AddressableLandscapeManager.h"
 #include "citymodel/landscape/DetailInstancer.h"
 #include "citymodel/landscape/FPSDisplay.h"
-#include "citymodel/landscape/MapAccess.h"
+#include "citymodel/Data.h"
+#include "citymodel/LayerManager.h"
+#include "citymodel/Map.h"
 #include "citymodel/landscape/OriginManager.h"
 #include "citymodel/landscape/TileScenes.h"
 #include "platform/Debug.h"
@@ -106,7 +108,12 @@ private:
 };
 
 void BuildFlyover(std::vector<std::string> names) {
-    Metrofab::MapAccess::SetStandIns(kTileSize, 1 << kLandscapeLayer);
+    auto* mapRoot = engine::GameObject::Create("Map");
+    mapRoot->AddConfiguredComponent<Metrofab::Data>(
+        [](Metrofab::Data& d) { d.terrainSize = static_cast<Metrofab::TERRAIN_SIZE>(kTileSize); });
+    mapRoot->AddComponent<Metrofab::Map>();
+    mapRoot->AddConfiguredComponent<Metrofab::LayerManager>(
+        [](Metrofab::LayerManager& l) { l.layerLandscape = kLandscapeLayer; });
     if (!engine::Shader::Find(Metrofab::DetailInstancer::ShaderName))
         engine::Shader::Register(Metrofab::DetailInstancer::ShaderName);
 
