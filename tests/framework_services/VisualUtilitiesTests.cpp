@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "framework/services/ChangeAlpha.h"
 #include "framework/services/RandomMatSwap.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
@@ -69,4 +70,62 @@ TEST_F(VisualUtilities, RandomMatSwapWithoutSettingsLogsAndStays) {
   engine::Engine::Tick();
   EXPECT_TRUE(log.Contains("Materials or target renderer not set.", engine::LogType::Error));
   EXPECT_TRUE(ref);
+}
+
+namespace {
+
+struct Fader {
+  std::shared_ptr<engine::UIElements::VisualElement> root = std::make_shared<engine::UIElements::VisualElement>();
+  std::vector<std::shared_ptr<engine::UIElements::VisualElement>> images;
+  Utilities::ChangeAlpha* fader = nullptr;
+
+  explicit Fader(float duration, int count = 2) {
+    for (int i = 0; i < count; ++i) {
+      images.push_back(std::make_shared<engine::UIElements::VisualElement>());
+      root->Add(images.back());
+    }
+    fader = engine::GameObject::Create("Fader")->AddConfiguredComponent<Utilities::ChangeAlpha>([&](Utilities::ChangeAlpha& c) {
+      for (auto& i : images) c._images.push_back(i);
+      c._duration = duration;
+    });
+  }
+  float Alpha(int i) const { return images[static_cast<std::size_t>(i)]->style().opacity.value_or(1.0f); }
+};
+
+}  // namespace
+
+TEST_F(VisualUtilities, FadeOutDuringAFadeInStartsFromFullAlpha) {
+  Fader f(1.0f);
+  engine::Engine::Tick(0.1);
+  f.fader->FadeAll(true);  // first step takes this frame's 0.1 s
+  engine::Engine::RunFrames(2, 0.1);
+  EXPECT_NEAR(f.Alpha(0), 0.3f, 1e-5);
+  f.fader->FadeAll(false);
+  EXPECT_NEAR(f.Alpha(0), 0.9f, 1e-5);  // jumps to about 1, then fades
+  engine::Engine::RunFrames(5, 0.1);
+  EXPECT_NEAR(f.Alpha(1), 0.4f, 1e-5);
+  engine::Engine::RunFrames(10, 0.1);
+  EXPECT_FLOAT_EQ(f.Alpha(0), 0.0f);
+  EXPECT_FLOAT_EQ(f.Alpha(1), 0.0f);
+}
+
+TEST_F(VisualUtilities, ZeroDurationSetsTheEndAlphaAtOnce) {
+  Fader f(0.0f);
+  f.fader->FadeAll(false);
+  EXPECT_FLOAT_EQ(f.Alpha(0), 0.0f);
+  f.fader->FadeAll(true);
+  EXPECT_FLOAT_EQ(f.Alpha(1), 1.0f);
+}
+
+TEST_F(VisualUtilities, AMissingImageEndsTheFadeWithoutTheFinalStep) {
+  Fader f(0.5f, 3);
+  engine::Engine::Tick(0.1);
+  f.fader->FadeAll(true);
+  f.images[1]->RemoveFromHierarchy();
+  f.images[1].reset();
+  engine::Engine::RunFrames(10, 0.1);
+  // The next step sets the first image, meets the missing one and ends: the last image
+  // keeps the first step's alpha and no final alpha is set.
+  EXPECT_NEAR(f.Alpha(0), 0.4f, 1e-5);
+  EXPECT_NEAR(f.Alpha(2), 0.2f, 1e-5);
 }
