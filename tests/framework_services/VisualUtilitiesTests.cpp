@@ -2,12 +2,15 @@
 
 #include <set>
 
+#include "framework/services/CameraBounds.h"
 #include "framework/services/ChangeAlpha.h"
 #include "framework/services/RandomMatSwap.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
+#include "platform/Transform.h"
+#include "platform/device/DeviceInfo.h"
 
 using Utilities::RandomMatSwap;
 
@@ -128,4 +131,29 @@ TEST_F(VisualUtilities, AMissingImageEndsTheFadeWithoutTheFinalStep) {
   // keeps the first step's alpha and no final alpha is set.
   EXPECT_NEAR(f.Alpha(0), 0.4f, 1e-5);
   EXPECT_NEAR(f.Alpha(2), 0.2f, 1e-5);
+}
+
+TEST_F(VisualUtilities, FrustumCornersAtADepthPlane) {
+  engine::Device::ResetFacts();
+  engine::Device::Facts().screenWidth = 1000;
+  engine::Device::Facts().screenHeight = 2000;
+  auto* go = engine::GameObject::Create("Camera");
+  go->transform()->SetPosition({3, 4, -10});
+  auto* camera = go->AddComponent<engine::Camera>();
+  camera->fieldOfView = 90.0f;  // half height = distance
+  auto c = Utilities::CameraBounds::GetFrustumCorners(*camera, 0.0f);
+  // 10 units in front: half height 10, half width 5.
+  const glm::vec3 expected[] = {{-2, -6, 0}, {-2, 14, 0}, {8, 14, 0}, {8, -6, 0}};
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[i][k], expected[i][k], 1e-4) << i << "," << k;
+  engine::Device::ResetFacts();
+}
+
+TEST_F(VisualUtilities, OrthographicBoundsOfAPerspectiveCameraAreEmpty) {
+  auto* camera = engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
+  engine::LogCapture log;
+  auto b = Utilities::CameraBounds::GetOrthographicBounds(*camera);
+  EXPECT_EQ(b.center, glm::vec3(0));
+  EXPECT_EQ(b.size(), glm::vec3(0));
+  EXPECT_TRUE(log.Contains("Camera is not orthographic", engine::LogType::Error));
 }
