@@ -78,7 +78,8 @@ std::filesystem::path DemoTiles(const ombrel::app::Options& options) {
     std::string stamp = fmt::format("{} {}", fs::file_size(script, ec),
                                     fs::last_write_time(script, ec).time_since_epoch().count());
     std::string have;
-    std::ifstream(out / "generator.stamp") >> std::noskipws >> have;
+    std::ifstream stampFile(out / "generator.stamp");
+    std::getline(stampFile, have);
     if (fs::exists(catalogue, ec) && have == stamp) return catalogue;
     Debug::Log("[Landscape] writing the demo tiles to " + out.string());
     fs::create_directories(out);
@@ -97,7 +98,8 @@ public:
 protected:
     void Update() override {
         float angle = engine::Time::time() * speed / radius;
-        glm::vec3 map(radius * std::sin(angle), height, -radius * std::cos(angle));
+        // Round a centre east of the origin, so that the camera goes beyond the shift threshold.
+        glm::vec3 map(120.0f + radius * std::sin(angle), height, -radius * std::cos(angle));
         glm::vec3 offset = origin_ ? origin_->GetOffset() : glm::vec3(0);
         transform()->SetPosition(map - offset);
         if (!origin_) origin_ = engine::Ref<Metrofab::OriginManager>(engine::Object::FindObjectOfType<Metrofab::OriginManager>());
