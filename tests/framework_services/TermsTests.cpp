@@ -2,6 +2,7 @@
 // background's placement, the links and the single-mode load.
 #include <gtest/gtest.h>
 
+#include "framework/onboarding/PolicyButtons.h"
 #include "framework/onboarding/TermsUI.h"
 #include "framework/services/BuildSettings.h"
 #include "framework/ui/CustomControls.h"
@@ -188,4 +189,89 @@ TEST_F(TermsScreen, DestroyUnregistersTheClickHandlers) {
   Object::DestroyImmediate(t);
   EXPECT_EQ(accept->CallbackCount<ClickEvent>(), 0u);
   EXPECT_GE(toggle->CallbackCount<ChangeEvent<bool>>(), 1u);  // toggle handlers stay
+}
+
+// ---- the combinable components of the terms flow ----
+
+namespace {
+
+class PolicyParts : public ::testing::Test {
+ protected:
+  void SetUp() override { Engine::Reset(); }
+  void TearDown() override { Engine::Reset(); }
+
+  static std::shared_ptr<Button> NewButton() { return std::make_shared<Button>("b"); }
+
+  Utilities::OnAcceptCondition* Condition(bool terms, Utilities::OnAcceptAll* all, std::shared_ptr<Button> button,
+                                          std::shared_ptr<VisualElement> image, GameObject* target) {
+    return GameObject::Create(terms ? "Terms condition" : "Policy condition")
+        ->AddConfiguredComponent<Utilities::OnAcceptCondition>([&](Utilities::OnAcceptCondition& c) {
+          c._button = std::move(button);
+          c._sceneObject = target;
+          c._isActive = false;
+          c._acceptPolicies = all;
+          c._isTermAndCondition = terms;
+          c._image = std::move(image);
+        });
+  }
+};
+
+}  // namespace
+
+TEST_F(PolicyParts, ConditionButtonsMarkTheirConditionTurnGreenAndUnlockTheAcceptButton) {
+  auto accept = NewButton();
+  accept->SetEnabled(false);
+  auto* all = GameObject::Create("Accept all")->AddConfiguredComponent<Utilities::OnAcceptAll>([&](auto& a) { a._button = accept; });
+  auto termsButton = NewButton();
+  auto policyButton = NewButton();
+  auto termsImage = std::make_shared<VisualElement>();
+  auto* panel = GameObject::Create("Policy panel");
+  Condition(true, all, termsButton, termsImage, panel);
+  Condition(false, all, policyButton, std::make_shared<VisualElement>(), panel);
+
+  policyButton->clicked.Invoke();
+  EXPECT_TRUE(all->_isPoliciesAccepted);
+  EXPECT_FALSE(all->_isTermAccepted);
+  EXPECT_FALSE(accept->enabledSelf());
+  EXPECT_FALSE(panel->activeSelf());
+  termsButton->clicked.Invoke();
+  EXPECT_TRUE(all->_isTermAccepted);
+  EXPECT_TRUE(accept->enabledSelf());
+  EXPECT_EQ(termsImage->style().backgroundImageTint, engine::UIElements::Color(0, 1, 0, 1));
+  // Never taken back.
+  all->CheckForToggle();
+  EXPECT_TRUE(accept->enabledSelf());
+}
+
+TEST_F(PolicyParts, ReadEverythingToggleGatesItsButtonBothWays) {
+  auto toggle = std::make_shared<Switch>();
+  auto button = NewButton();
+  auto* c = GameObject::Create("Confirm")->AddConfiguredComponent<Utilities::OnConfirmReadedAll>([&](auto& r) {
+    r._toggle = toggle;
+    r._button = button;
+  });
+  toggle->setValue(true);
+  EXPECT_TRUE(button->enabledSelf());
+  toggle->setValue(false);
+  EXPECT_FALSE(button->enabledSelf());
+  Object::DestroyImmediate(c);
+  toggle->setValue(true);
+  EXPECT_FALSE(button->enabledSelf());  // handler removed with the component
+}
+
+TEST_F(PolicyParts, ShowHideButtonsAndTheIntro) {
+  auto* intro = GameObject::Create("Intro");
+  intro->SetActive(false);
+  GameObject::Create("Intro host")->AddConfiguredComponent<Utilities::IntroPoliciesAndTerms>([&](auto& i) { i._intro = intro; });
+  EXPECT_TRUE(intro->activeSelf());
+  auto button = NewButton();
+  auto* hide = GameObject::Create("Hide")->AddConfiguredComponent<Utilities::SetActiveSceneObjectOnButton>([&](auto& s) {
+    s._button = button;
+    s._sceneObject = intro;
+    s._isActive = false;
+  });
+  button->clicked.Invoke();
+  EXPECT_FALSE(intro->activeSelf());
+  Object::DestroyImmediate(hide);
+  EXPECT_TRUE(button->clicked.Empty());
 }

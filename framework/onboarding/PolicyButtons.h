@@ -1,0 +1,88 @@
+#pragma once
+// Small components a scene combines into the terms flow: an accept button made
+// pressable once both conditions are accepted, condition buttons that mark one condition
+// and turn green, a button pressable while a "read everything" toggle is on, and buttons
+// that show or hide an object. Buttons and toggles are UI toolkit elements; a button is
+// "interactable" while it is enabled.
+
+#include <memory>
+
+#include "framework/ui/Switch.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+#include "platform/ui/Controls.h"
+
+namespace Utilities {
+
+using ButtonRef = std::shared_ptr<engine::UIElements::Button>;
+
+class IntroPoliciesAndTerms : public engine::MonoBehaviour {
+ public:
+  engine::Ref<engine::GameObject> _intro;
+
+ protected:
+  void Awake() override {
+    if (_intro) _intro->SetActive(true);
+  }
+};
+
+class OnAcceptAll : public engine::MonoBehaviour {
+ public:
+  ButtonRef _button;
+  bool _isTermAccepted = false;
+  bool _isPoliciesAccepted = false;
+
+  void AcceptPolicy();
+  void AcceptCondition();
+  // Makes the button pressable once both are accepted; never takes that back.
+  void CheckForToggle();
+};
+
+class OnCLickOnButton : public engine::MonoBehaviour {
+ public:
+  ButtonRef _button;
+  virtual void OnClickOnButton() = 0;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+class OnAcceptCondition : public OnCLickOnButton {
+ public:
+  engine::Ref<engine::GameObject> _sceneObject;
+  bool _isActive = false;
+  engine::Ref<OnAcceptAll> _acceptPolicies;
+  bool _isTermAndCondition = false;
+  std::shared_ptr<engine::UIElements::VisualElement> _image;
+
+  void OnClickOnButton() override;
+};
+
+class SetActiveSceneObjectOnButton : public OnCLickOnButton {
+ public:
+  engine::Ref<engine::GameObject> _sceneObject;
+  bool _isActive = false;
+
+  void OnClickOnButton() override {
+    if (_sceneObject) _sceneObject->SetActive(_isActive);
+  }
+};
+
+class OnConfirmReadedAll : public engine::MonoBehaviour {
+ public:
+  std::shared_ptr<OmbrelUI::Components::Switch> _toggle;
+  ButtonRef _button;
+
+  void OnClickOnToggle(bool isOn);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  int _handle = 0;
+};
+
+}  // namespace Utilities
