@@ -175,9 +175,9 @@ protected:
         if (delayedPhysics && sceneStreaming) engine::Physics::SetSimulationMode(engine::SimulationMode::Script);
         if (!locationCamera) locationCamera = engine::Ref<engine::Camera>(engine::Camera::main());
         if (sceneStreaming && (IsBlank(startScene) || terrainSize < 128 || terrainSize > 1024))
-            engine::Debug::LogWarning(ClassName() +
-                                      " - Please set Start Scene to your location name and Terrain Size to match "
-                                      "database settings.");
+            engine::Debug::LogWarning(
+                "LandscapeManager - Please set Start Scene to your location name and Terrain Size to match database "
+                "settings.");
         RegisterPreLoadedScenes();
         if (autoClean > 0.0f) StartCoroutine(CleanTimer());
     }
@@ -216,6 +216,11 @@ protected:
     }
 
     virtual bool MayUnloadAssets() const { return true; }
+
+    std::string GetActualNameOfScene(std::string name) const {
+        if (compatibilityCheck) isSceneAvailable(name);
+        return name;
+    }
 
     void Refresh() {
         if (locationCamera) {

@@ -207,6 +207,11 @@ TEST_F(LandscapeManagerTest, LegacyNamesLoadAndArePlacedAtTheirTile) {
     ASSERT_TRUE(s.isLoaded());
     EXPECT_EQ(s.GetRootGameObjects()[0]->transform()->position(), glm::vec3(2.5f * 512, 0, 1.5f * 512));
     EXPECT_TRUE(manager->ScenesNear().Contains("City 304"));
+    // Tiles west of x = 0 have no legacy name: never found.
+    MoveCamera(-512, 2 * 512);
+    for (int i = 0; i < 120; ++i) engine::Engine::Tick();
+    EXPECT_TRUE(manager->scenesLoaded.Contains("City 200"));
+    for (auto& n : manager->scenesLoaded) EXPECT_EQ(n.find("-"), std::string::npos) << n;
 }
 
 TEST_F(LandscapeManagerTest, StreamingOffDoesNothingButTheCleanTimer) {
@@ -272,4 +277,61 @@ TEST_F(LandscapeManagerTest, DebugOverlayShowsTheTile) {
             EXPECT_EQ(l.rect, (engine::OverlayRect{0, 0, 1080, 40}));
         }
     EXPECT_TRUE(found);
+}
+
+TEST_F(LandscapeManagerTest, StartUpWarnsAboutMissingNameOrOddTileSize) {
+    struct Case {
+        std::string start;
+        int size;
+        bool warns;
+    } cases[] = {{"City", 512, false}, {"  ", 512, true}, {"City", 100, true}, {"City", 2048, true}};
+    for (auto& c : cases) {
+        engine::LogCapture log;
+        auto* m = AddManager([&](LandscapeManager& lm) {
+            lm.startScene = c.start;
+            lm.terrainSize = c.size;
+        });
+        engine::Engine::Tick();
+        EXPECT_EQ(log.Contains("LandscapeManager - Please set Start Scene to your location name and Terrain Size to "
+                               "match database settings.",
+                               engine::LogType::Warning),
+                  c.warns)
+            << c.start << " " << c.size;
+        engine::Object::DestroyImmediate(m);
+    }
+}
+
+TEST_F(LandscapeManagerTest, ASlowLoadTimesOutWithAWarningAndTheNeighboursStillCome) {
+    engine::SceneOptions slow;
+    slow.loadFrames = 200;
+    engine::SceneRegistry::Register("City (0, 0)", [](engine::Scene) { BuildTileRoot({0, 0}, 0); }, slow);
+    AddManager([](LandscapeManager& m) {
+        m.range = 1;
+        m.maxLoadWaitTime = 1.0f;
+    });
+    engine::LogCapture log;
+    for (int i = 0; i < 400; ++i) engine::Engine::Tick();
+    EXPECT_TRUE(log.Contains("LandscapeManager: Timed out waiting to load City (0, 0).", engine::LogType::Warning));
+    EXPECT_TRUE(log.Contains("LandscapeManager: Timed out waiting to load neighbors of City (0, 0).",
+                             engine::LogType::Warning));
+    EXPECT_EQ(LoadedTiles(), Square(0, 0, 1));  // the slow tile was placed when it finally came
+    RegisterGrid(4);
+}
+
+TEST_F(LandscapeManagerTest, ExtraRootsKeepATileSceneLoadedWhileItsLandscapeRootIsStrippedAndMovedOut) {
+    engine::SceneRegistry::Register("City (-1, 0)", [](engine::Scene) {
+        BuildTileRoot({-1, 0}, 1);
+        engine::GameObject::Create("Lamp");
+        engine::GameObject::Create("Bench");
+    });
+    AddManager([](LandscapeManager& m) { m.range = 1; });
+    Settle();
+    MoveCamera(1024, 0);
+    for (int i = 0; i < 200; ++i) engine::Engine::Tick();
+    auto s = engine::SceneManager::GetSceneByName("City (-1, 0)");
+    ASSERT_TRUE(s.isLoaded());
+    ASSERT_EQ(s.GetRootGameObjects().size(), 2u);
+    for (auto* r : s.GetRootGameObjects()) EXPECT_NE(r->name(), "Landscape");
+    EXPECT_TRUE(manager->scenesLoaded.Contains("City (-1, 0)"));
+    RegisterGrid(4);
 }
