@@ -50,14 +50,8 @@ std::vector<VisualElement*> Tabs::ContentChildren() {
 }
 
 void Tabs::Add(ElementPtr element) {
-  if (!element || element == _tabsContainer) return;
-  if (InPreview()) {
-    // The authoring tool's preview keeps no page list: the child joins and only the first shows.
-    _tabsContainer->hierarchyAdd(element);
-    auto kids = ContentChildren();
-    for (size_t i = 0; i < kids.size(); ++i) kids[i]->style().display = i == 0 ? DisplayStyle::Flex : DisplayStyle::None;
-    return;
-  }
+  // The authoring tool's preview keeps no page list.
+  if (!element || element == _tabsContainer || InPreview()) return;
   if (std::find(_tabContents.begin(), _tabContents.end(), element) != _tabContents.end()) return;
   try {
     if (element->parent() == _tabsContainer.get()) _tabsContainer->hierarchyRemove(element.get());
@@ -69,13 +63,14 @@ void Tabs::Add(ElementPtr element) {
 }
 
 void Tabs::LayoutPages() {
-  if (_tabContents.empty()) return;
   if (InPreview()) {
+    // The preview shows only the child at the selected index.
     auto kids = ContentChildren();
     for (size_t i = 0; i < kids.size(); ++i)
       kids[i]->style().display = static_cast<int>(i) == _selectedIndex ? DisplayStyle::Flex : DisplayStyle::None;
     return;
   }
+  if (_tabContents.empty()) return;
   Rect box = _tabsContainer->layout();
   float W = box.width;
   if (!(W > 0)) return;

@@ -70,14 +70,13 @@ static void DrawImage(cairo_t* cr, const Texture2D& tex, double x, double y, dou
   cairo_surface_destroy(s);
 }
 
-static void DrawElement(cairo_t* cr, VisualElement& e, float scale, glm::vec2 origin, Visibility parentVis) {
+static void DrawElement(cairo_t* cr, VisualElement& e, float scale, glm::vec2 origin) {
   const auto& s = e.resolvedStyle();
   if (s.display == DisplayStyle::None) return;
   Rect l = e.layout();
   glm::vec2 pos = origin + glm::vec2{l.x, l.y};
   double x = pos.x * scale, y = pos.y * scale, w = l.width * scale, h = l.height * scale;
-  bool visible = s.visibility == Visibility::Visible;
-  (void)parentVis;
+  bool visible = s.visibility == Visibility::Visible;  // inherited: children of a hidden element hide too
   bool group = s.opacity < 1.0f;
   if (s.opacity <= 0.0f) return;
   if (group) cairo_push_group(cr);
@@ -148,7 +147,7 @@ static void DrawElement(cairo_t* cr, VisualElement& e, float scale, glm::vec2 or
     cairo_rectangle(cr, x, y, w, h);
     cairo_clip(cr);
   }
-  for (auto& c : e.hierarchyChildren()) DrawElement(cr, *c, scale, pos, s.visibility);
+  for (auto& c : e.hierarchyChildren()) DrawElement(cr, *c, scale, pos);
   if (clip) cairo_restore(cr);
   if (group) {
     cairo_pop_group_to_source(cr);
@@ -165,7 +164,7 @@ Texture2D RenderPanel(Panel& panel, const RenderOptions& options) {
   const auto& c = options.clearColor;
   cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
   cairo_paint(cr);
-  DrawElement(cr, panel.visualTree(), panel.scale(), {0, 0}, Visibility::Visible);
+  DrawElement(cr, panel.visualTree(), panel.scale(), {0, 0});
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   Texture2D out(W, H);

@@ -498,7 +498,7 @@ void Panel::ResolveStyles(VisualElement& e, const ResolvedStyle* parent, std::ve
   e._custom._values = std::move(custom);
   if (customChanged) {
     e._customResolvedOnce = true;
-    if (auto s = e.SharedFromThisOrNull()) _geometryChanges.push_back({s, {{-1, -1, -1, -1}, {}}});
+    if (auto s = e.SharedFromThisOrNull()) _customStyleChanges.push_back(s);
   }
   for (auto& c : e._children) ResolveStyles(*c, &e._resolved, sheets);
   sheets.resize(sheets.size() - pushed);
@@ -612,20 +612,23 @@ void Panel::Layout(VisualElement& root) {
 }
 
 void Panel::FireGeometry() {
+  auto styled = std::move(_customStyleChanges);
+  _customStyleChanges.clear();
+  for (auto& weak : styled) {
+    auto e = weak.lock();
+    if (!e || e->_panel != this) continue;
+    CustomStyleResolvedEvent ev;
+    e->SendEvent(ev);
+  }
   auto changes = std::move(_geometryChanges);
   _geometryChanges.clear();
   for (auto& [weak, rects] : changes) {
     auto e = weak.lock();
     if (!e || e->_panel != this) continue;
-    if (rects.first.width == -1 && rects.first.x == -1) {
-      CustomStyleResolvedEvent ev;
-      e->SendEvent(ev);
-    } else {
-      GeometryChangedEvent ev;
-      ev.oldRect = rects.first;
-      ev.newRect = rects.second;
-      e->SendEvent(ev);
-    }
+    GeometryChangedEvent ev;
+    ev.oldRect = rects.first;
+    ev.newRect = rects.second;
+    e->SendEvent(ev);
   }
 }
 
@@ -634,7 +637,7 @@ void Panel::UpdateStylesAndLayout() {
     std::vector<const StyleSheet*> sheets;
     ResolveStyles(*_root, nullptr, sheets);
     Layout(*_root);
-    if (_geometryChanges.empty()) break;
+    if (_geometryChanges.empty() && _customStyleChanges.empty()) break;
     FireGeometry();
   }
 }

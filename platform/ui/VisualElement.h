@@ -405,6 +405,7 @@ class Panel {
   std::map<int, VisualElement*> _captures;
   std::map<int, VisualElement*> _downTargets;
   std::vector<std::pair<std::weak_ptr<VisualElement>, std::pair<Rect, Rect>>> _geometryChanges;
+  std::vector<std::weak_ptr<VisualElement>> _customStyleChanges;
 };
 
 // Where toolkit warnings go (bad markup attributes, unreadable style values).

@@ -551,3 +551,21 @@ TEST_F(UiFixture, GradientStylesDriveLinearAndRadialMeshes) {
   panel.Repaint();
   EXPECT_EQ(rad->RecordedMeshes()[0].vertices[44].tint, C32(1, 0, 0));  // middle of the right edge
 }
+
+TEST(TabsPreview, TheAuthoringPreviewKeepsNoPagesAndShowsTheSelectedChild) {
+  Panel editor(400, 400);
+  editor.contextType = ContextType::Editor;
+  auto tabs = std::make_shared<Tabs>();
+  tabs->style().width = Length(200);
+  tabs->style().height = Length(100);
+  editor.visualTree().Add(tabs);
+  auto a = std::make_shared<VisualElement>(), b = std::make_shared<VisualElement>();
+  static_cast<VisualElement&>(*tabs).Add(a);
+  static_cast<VisualElement&>(*tabs).Add(b);
+  tabs->Add(std::make_shared<VisualElement>());  // ignored in the preview
+  editor.Update();
+  EXPECT_TRUE(tabs->Pages().empty());
+  EXPECT_EQ(tabs->contentContainer()->childCount(), 2u);
+  EXPECT_EQ(a->style().display, DisplayStyle::Flex);
+  EXPECT_EQ(b->style().display, DisplayStyle::None);
+}
