@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <map>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -119,8 +120,14 @@ TEST_F(AddressableStreamerTest, FarTilesAreReleasedToTheCatalogue) {
     for (int i = 0; i < 600 && TilesLoaded() < 9; ++i) engine::Engine::Tick();
     ASSERT_EQ(TilesLoaded(), 9);
     int liveOps = engine::Addressables::LiveOperationCount();
+    std::map<std::string, int> unloads;
+    engine::SceneManager::sceneUnloaded() += [&](engine::Scene s) { ++unloads[s.name()]; };
+    engine::LogCapture log;
     camObject->transform()->SetPosition({512, 0, 0});
     for (int i = 0; i < 900; ++i) engine::Engine::Tick();
+    EXPECT_EQ(unloads.size(), 3u);
+    for (auto& [name, count] : unloads) EXPECT_EQ(count, 1) << name;  // each far tile unloaded once
+    EXPECT_EQ(log.Count(engine::LogType::Error) + log.Count(engine::LogType::Warning), 0);
     EXPECT_EQ(TilesLoaded(), 9);
     for (int y = -1; y <= 1; ++y) {
         std::string gone = TileNames::SceneName("City", {-1, y});
