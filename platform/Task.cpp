@@ -94,24 +94,18 @@ Task<std::size_t> WhenAnyStates(std::vector<std::shared_ptr<TaskStateBase>> stat
 
 }  // namespace detail
 
-detail::TimedAwaiter NextFrame(std::stop_token token) {
-  return detail::TimedAwaiter{detail::WaitKind::NextFrame, 0, std::move(token)};
+detail::TimedAwaiter NextFrame(const std::stop_token& token) {
+  return detail::TimedAwaiter{detail::WaitKind::NextFrame, 0, token};
 }
 
-detail::TimedAwaiter DelayMs(std::int64_t ms, std::stop_token token) {
-  return detail::TimedAwaiter{detail::WaitKind::RealTime, detail::RealNow() + ms * 1'000'000, std::move(token)};
+detail::TimedAwaiter DelayMs(std::int64_t ms, const std::stop_token& token) {
+  return detail::TimedAwaiter{detail::WaitKind::RealTime, detail::RealNow() + ms * 1'000'000, token};
 }
 
-detail::TimedAwaiter WaitSeconds(double seconds, std::stop_token token) {
+detail::TimedAwaiter WaitSeconds(double seconds, const std::stop_token& token) {
   std::int64_t ns = std::isfinite(seconds) ? std::llround(seconds * 1e9) : INT64_MAX / 2;
-  return detail::TimedAwaiter{detail::WaitKind::GameTime, detail::GameNow() + ns, std::move(token)};
+  return detail::TimedAwaiter{detail::WaitKind::GameTime, detail::GameNow() + ns, token};
 }
 
-detail::UntilAwaiter WaitUntil(std::function<bool()> predicate, std::stop_token token) {
-  detail::UntilAwaiter a;
-  a.predicate = std::move(predicate);
-  a.token = std::move(token);
-  return a;
-}
 
 }  // namespace engine
