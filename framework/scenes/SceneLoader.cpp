@@ -173,4 +173,20 @@ engine::Task<void> LoadSceneOnStartTime::Run() {
   if (_sceneDataloader) _sceneDataloader->Load(false);
 }
 
+void OnClickOnButton::Awake() {
+  if (!_button) return;
+  _clickHandle = _button->clicked.Add([self = engine::Ref<OnClickOnButton>(this)] {
+    if (self) self->OnClick();
+  });
+}
+
+void OnClickOnButton::OnDestroy() {
+  if (_button && _clickHandle != 0) _button->clicked.Remove(_clickHandle);
+  _clickHandle = 0;
+}
+
+void OnClickOnButton::OnClick() {
+  if (_sceneDataLoader) _sceneDataLoader->Load(true);
+}
+
 }  // namespace ScenesLoaderSystem

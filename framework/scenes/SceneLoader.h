@@ -10,6 +10,7 @@
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Task.h"
+#include "platform/ui/Controls.h"
 
 #include <deque>
 #include <memory>
@@ -113,6 +114,22 @@ class LoadSceneOnStartTime : public engine::MonoBehaviour {
 
  private:
   engine::Task<void> Run();
+};
+
+// Every click of its button loads the record, keeping the open scenes (apart from the
+// record's listed removals).
+class OnClickOnButton : public engine::MonoBehaviour {
+ public:
+  std::shared_ptr<engine::UIElements::Button> _button;  // authored
+  SceneDataLoader* _sceneDataLoader = nullptr;          // authored
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void OnClick();
+  int _clickHandle = 0;
 };
 
 }  // namespace ScenesLoaderSystem

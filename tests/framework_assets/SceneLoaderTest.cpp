@@ -207,6 +207,26 @@ TEST_F(SceneLoaderTest, DataLoadersFindTheLoaderAndLoadOnATimer) {
   EXPECT_TRUE(Loaded("OnTimer"));
 }
 
+TEST_F(SceneLoaderTest, ButtonClickKeepsOpenScenesApartFromListedRemovals) {
+  loader->LoadScene(R("A"), false);
+  Complete();
+  loader->LoadScene(R("Locked"), true);
+  Complete();
+  auto* go = engine::GameObject::Create("Menu");
+  auto* dataLoader = go->AddConfiguredComponent<SceneDataLoader>([&](SceneDataLoader& d) { d._sceneData = lib.Get("Remover").get(); });
+  auto button = std::make_shared<engine::UIElements::Button>();
+  go->AddConfiguredComponent<OnClickOnButton>([&](OnClickOnButton& b) {
+    b._button = button;
+    b._sceneDataLoader = dataLoader;
+  });
+  Engine::Tick();  // the data loader finds the loader on its first frame
+  button->clicked.Invoke();
+  Complete();
+  EXPECT_EQ(Open(), (std::vector<std::string>{"Initial", "B", "D", "A", "Remover"}));  // C and Locked were listed
+  engine::Object::DestroyImmediate(go);
+  EXPECT_TRUE(button->clicked.Empty());
+}
+
 TEST(SceneDataLoaderAlone, LookupBeforeTheLoaderRegisteredFails) {
   Engine::Reset();
   engine::LogCapture log;
