@@ -101,7 +101,9 @@ engine::Task<void> LoadingScreen::ShowAsync(LoadingScreenParameters parameters) 
   CenterBackground(*view);
   _loadingScreenObject->SetActive(true);
   ChangeProgressBar(*view, 0);
-  co_await RunLoading(std::move(parameters), view);
+  // Started outside the co_await expression (GCC 12 mishandles owning temporaries inside one).
+  auto run = RunLoading(std::move(parameters), view);
+  co_await run;
 }
 
 engine::Task<void> LoadingScreen::RunLoading(LoadingScreenParameters p, std::shared_ptr<RunView> view) {
