@@ -139,8 +139,6 @@ public:
         if (axis < 1) throw std::invalid_argument(ClassName() + " - axis must be at least 1, got " + std::to_string(axis));
         if (terrainSize < 1)
             throw std::invalid_argument(ClassName() + " - terrainSize must be positive, got " + std::to_string(terrainSize));
-        if (range < 0 || range > 64)
-            throw std::invalid_argument(ClassName() + " - range must be 0..64, got " + std::to_string(range));
     }
 
 protected:

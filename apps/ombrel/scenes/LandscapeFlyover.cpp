@@ -162,18 +162,16 @@ void BuildFlyover(std::vector<std::string> names) {
 }
 
 const bool registered = ombrel::app::AddStartStep(50, "landscape", [](ombrel::app::Context& c) {
-    std::filesystem::path catalogue;
+    std::vector<std::string> names;
     try {
-        catalogue = DemoTiles(c.options);
-        engine::AddressablesSettings settings;
-        settings.catalogueFile = catalogue;
-        engine::Addressables::Initialize(settings);
+        std::filesystem::path file = DemoTiles(c.options);
+        engine::Addressables::AddCatalogue(file);
+        engine::Catalogue tiles = engine::Catalogue::LoadFile(file);
+        names = Metrofab::RegisterTileScenes(tiles, kLabel, &engine::Addressables::Cache());
     } catch (const std::exception& e) {
         Debug::LogWarning(std::string("[Landscape] no demo tiles: ") + e.what());
         return;
     }
-    auto names = Metrofab::RegisterTileScenes(engine::Addressables::GetCatalogue(), kLabel,
-                                              &engine::Addressables::Cache());
     Debug::Log(fmt::format("[Landscape] {} demo tiles of {} m in the catalogue", names.size(), kTileSize));
     engine::SceneRegistry::Register(kScene, [names](engine::Scene) { BuildFlyover(names); });
     engine::SceneManager::sceneUnloaded() += [](engine::Scene s) {
