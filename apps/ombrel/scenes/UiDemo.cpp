@@ -39,6 +39,19 @@ std::filesystem::path UiAssets(const ombrel::app::Options& o) { return o.assets 
 
 // Wires the controls like the quest screen does and plays a few synthetic touches on them.
 class ControlsDemo : public engine::MonoBehaviour {
+  static void Tap(VisualElement& e) {
+    ClickEvent click;
+    Rect r = e.worldBound();
+    click.position = {r.x + r.width / 2, r.y + r.height / 2};
+    e.SendEvent(click);
+  }
+  template <class E>
+  static void Touch(VisualElement& e, glm::vec2 at) {
+    E ev;
+    ev.position = at;
+    e.SendEvent(ev);
+  }
+
  public:
   void Start() override { StartCoroutine(Play()); }
 
@@ -60,29 +73,32 @@ class ControlsDemo : public engine::MonoBehaviour {
       if (std::fmod(std::round(v * 100), 25) == 0) Debug::Log(fmt::format("[Demo] music volume {:.2f}", v));
     };
     toggle->OnValueChanged += [](bool on) { Debug::Log(fmt::format("[Demo] vibration {}", on ? "on" : "off")); };
-    auto& panel = UIRuntime::MainPanel();
+    // Touches go to the controls themselves: other screens may lie above this one.
     co_await engine::WaitSeconds(6);
-    panel.Click(*segmented->Buttons().at(2));
+    Tap(*segmented->Buttons().at(2));
     co_await engine::WaitSeconds(1);
     Rect track = slider->worldBound();
-    panel.SendPointerDown({track.x + 1, track.y + track.height / 2});
+    Touch<MouseDownEvent>(*slider, {track.x + 1, track.y + track.height / 2});
     for (int i = 1; i <= 10; ++i) {
       co_await engine::NextFrame();
-      panel.SendPointerMove({track.x + track.width * 0.05f * static_cast<float>(i), track.y + track.height / 2});
+      Touch<MouseMoveEvent>(*slider, {track.x + track.width * 0.05f * static_cast<float>(i), track.y + track.height / 2});
     }
-    panel.SendPointerUp({track.x + track.width * 0.5f, track.y + track.height / 2});
-    panel.Click(*toggle);
+    Touch<MouseUpEvent>(*slider, {track.x + track.width * 0.5f, track.y + track.height / 2});
+    Tap(*toggle);
     search->setValue("Merlion");
     Debug::Log(fmt::format("[Demo] searching \"{}\"", search->value()));
   }
 };
 
+// The showcase outlives the game's own scene changes and stays below their screens.
 void BuildControlsScene(const std::filesystem::path& dir, engine::Scene) {
   auto* go = engine::GameObject::Create("ControlsDemo");
   go->AddConfiguredComponent<engine::UIDocument>([&](engine::UIDocument& d) {
     d.visualTreeAsset = VisualTreeAsset::LoadFromFile((dir / "Demo" / "Controls.uxml").string());
+    d.sortingOrder = -10;
   });
   go->AddComponent<ControlsDemo>();
+  engine::Object::DontDestroyOnLoad(go);
 }
 
 void CreateNotificationView(const std::filesystem::path& dir) {
@@ -106,7 +122,7 @@ engine::Task<void> LoadControlsScene() {
   auto op = engine::SceneManager::LoadSceneAsync(kControlsScene, engine::LoadSceneMode::Additive);
   if (!op) co_return;
   op->SetAllowSceneActivation(false);
-  auto loaded = [op] { return op->progress() >= 0.9f; };
+  auto loaded = [op] { return op->progress() >= 0.9f - 1e-4f; };  // a held load stops near 0.9
   co_await engine::WaitUntil(loaded);
   co_await engine::DelayMs(100);
   op->SetAllowSceneActivation(true);
@@ -157,12 +173,12 @@ const bool registered = ombrel::app::AddStartStep(60, "ui", [](ombrel::app::Cont
     Debug::LogError(std::string("[UI] cannot read the UI content: ") + e.what());
     return;
   }
-  // The loading screen covers the change to the controls scene once the start scene is up.
+  // The loading screen covers the change to the controls scene once the first scene is up.
   auto started = std::make_shared<bool>(false);
   engine::SceneManager::sceneLoaded() += [started](engine::Scene, engine::LoadSceneMode) {
     if (*started) return;
     *started = true;
-    engine::Engine::Post(ShowLoadingDemo);  // next frame: outside the engine's scene bookkeeping
+    ShowLoadingDemo();
   };
   engine::Application::quitting() += [] {
     const auto& file = ScreenshotPath();
