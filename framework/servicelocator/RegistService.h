@@ -3,7 +3,8 @@
 //
 // OnEndRegist removes only the registration this object made: after a refused
 // (duplicate) registration, or when the key has since been taken over by another
-// registration, it leaves the registry alone.
+// registration, it leaves the registry alone. When the registered service (an engine
+// object) has been destroyed already, its entry is gone with it and OnEndRegist is quiet.
 
 #include <cstdint>
 #include <string>
@@ -23,10 +24,16 @@ class RegistService {
     ServiceData data = mapper.GetConvertedData(serviceToRegister);
     ServiceLocator::Instance().RegisterService(data, serviceIndex);  // throws on a duplicate
     _registeredId = data.Id();
+    _registered = data;
   }
 
   void OnEndRegist() {
     auto& locator = ServiceLocator::Instance();
+    if (_registeredId != 0 && !_registered.IsAlive()) {
+      locator.IsIndexContained(_serviceIndex);  // drops the dead entry
+      _registeredId = 0;
+      return;
+    }
     if (!locator.IsIndexContained(_serviceIndex)) {
       _registeredId = 0;
       locator.RemoveService(_serviceIndex);  // fails with the registry's message
@@ -46,6 +53,7 @@ class RegistService {
  private:
   std::string _serviceIndex;
   std::uint64_t _registeredId = 0;
+  ServiceData _registered;
 };
 
 }  // namespace ServiceLocator

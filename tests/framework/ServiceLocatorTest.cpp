@@ -180,6 +180,18 @@ TEST_F(ServiceLocatorTest, ComponentLookupAndRegistrationFollowComponentLife) {
   EXPECT_THROW(lookup->GetService("sceneLoader"), std::runtime_error);
 }
 
+TEST_F(ServiceLocatorTest, ServiceDestroyedBeforeItsRegisterEndsQuietly) {
+  auto* loader = MakeLoader("x");
+  auto* reg = GameObject::Create("Reg")->AddConfiguredComponent<LoaderRegister>([&](LoaderRegister& r) {
+    r._serviceIndex = "sceneLoader";
+    r._serviceToRegister = loader;
+  });
+  Object::DestroyImmediate(loader->gameObject());
+  Object::DestroyImmediate(reg->gameObject());
+  EXPECT_EQ(log.Count(), 0);
+  EXPECT_FALSE(locator.IsIndexContained("sceneLoader"));
+}
+
 TEST_F(ServiceLocatorTest, ResetEmptiesTheRegistry) {
   locator.RegisterService(Record(nullptr), "k");
   Engine::Reset();
