@@ -15,7 +15,7 @@ using OmbrelUI::Components::BlurElement;
 namespace {
 
 struct BlurFixture : ::testing::Test {
-  Panel panel{600, 1200, 2.0f};  // 300 x 600 units: s = 2, one unit is two pixels
+  Panel panel{60, 120, 0.2f};  // 300 x 600 units; the crop takes 120 / 600 = 0.2 pixels per unit
   void SetUp() override {
     Engine::Reset();
     Shader::Register(BlurElement::ShaderName);
@@ -65,9 +65,9 @@ TEST_F(BlurFixture, MarkupDefaultsRefreshEveryHundredMillisecondsAndCodeDefaults
 
 TEST_F(BlurFixture, CropStaysInsideTheTargetAndShowsAsTheBackground) {
   struct Case { Rect r; int w, h; } cases[] = {
-      {{10, 20, 50, 40}, 100, 80},     // 2 pixels per unit
-      {{-20, 0, 50, 40}, 100, 80},     // past the left edge: cropped from the edge, full width
-      {{280, 580, 50, 40}, 40, 80},    // past the right edge: what remains of the width
+      {{10, 20, 50, 40}, 10, 8},
+      {{-20, 0, 50, 40}, 10, 8},   // past the left edge: cropped from the edge, full width
+      {{280, 580, 50, 40}, 4, 8},  // past the right edge: what remains of the width
   };
   for (auto& c : cases) {
     auto b = Mount(std::make_shared<BlurElement>(), c.r);
@@ -121,11 +121,11 @@ TEST_F(BlurFixture, MissingShaderOrCameraAreReportedAndNothingIsDrawn) {
 TEST_F(BlurFixture, NewScreenSizeRemakesTargetsAndDetachingStopsTheTimer) {
   auto b = Mount(std::make_shared<BlurElement>(), {0, 0, 20, 20});
   Tick(0);
-  EXPECT_EQ(b->backgroundTexture->width, 600);
-  panel.SetScreen(1200, 600, 2.0f);
+  EXPECT_EQ(b->backgroundTexture->width, 60);
+  panel.SetScreen(120, 60, 0.2f);
   Tick(10);
-  EXPECT_EQ(b->backgroundTexture->width, 1200);
-  EXPECT_EQ(b->backgroundTexture->height, 600);
+  EXPECT_EQ(b->backgroundTexture->width, 120);
+  EXPECT_EQ(b->backgroundTexture->height, 60);
   int before = b->refreshCount();
   b->RemoveFromHierarchy();
   EXPECT_EQ(b->scheduledItem(), nullptr);
