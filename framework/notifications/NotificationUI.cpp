@@ -100,7 +100,10 @@ engine::Task<void> NotificationUI::Generate() {
     s.Content = Create<Label>({"notification-content"});
     s.IsActive = false;
     s.CallBack = [] {};
-    s.Container->clicked += [this, i] { OnNotificationClicked(i); };
+    // The document may outlive this view; a late tap then reaches nothing.
+    s.Container->clicked += [this, i, alive = _alive] {
+      if (*alive) OnNotificationClicked(i);
+    };
     s.Container->style().marginBottom = Length::Percent(2);
     s.Container->Add(s.Icon);
     s.Container->Add(s.Content);

@@ -249,3 +249,15 @@ TEST(NotificationUIStart, MissingSafeAreaWarnsAndToastsStayQueued) {
   EXPECT_FALSE(ui->DoNotDisturb());
   Engine::Reset();
 }
+
+TEST_F(NotificationFixture, ATapAfterTheViewIsGoneReachesNothing) {
+  NotificationManager::AddNotification(Toast("late"));
+  Step(30);
+  auto container = ui->Slots()[0].Container;
+  Object::DestroyImmediate(ui);
+  ClickEvent click;
+  container->SendEvent(click);  // the toast document still holds the button
+  EXPECT_EQ(NotificationUI::Instance(), nullptr);
+  NotificationManager::AddNotification(Toast("nobody listens"));
+  Step(700);  // the old toast's removal timer ends after the view is gone
+}
