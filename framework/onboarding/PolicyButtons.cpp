@@ -53,4 +53,22 @@ void OnConfirmReadedAll::OnClickOnToggle(bool isOn) {
   if (_button) _button->SetEnabled(isOn);
 }
 
+void ScrollViewDetection::Awake() {
+  if (!_scrollRect) return;
+  _scrollRect->onValueChanged += [self = engine::Ref<ScrollViewDetection>(this)](glm::vec2 position) {
+    if (self) self->OnScrollChanged(position);
+  };
+}
+
+void ScrollViewDetection::OnDestroy() {
+  if (_scrollRect) _scrollRect->onValueChanged.Clear();
+}
+
+void ScrollViewDetection::OnScrollChanged(glm::vec2) {
+  if (!_scrollRect) return;
+  // Within a hundredth of the bottom counts as the end: a fling rarely lands on 0 exactly.
+  if (_scrollRect->verticalNormalizedPosition() <= 0.01f) OnEndScroll();
+  else OnGenericCase();
+}
+
 }  // namespace Utilities

@@ -1,9 +1,10 @@
 #pragma once
 // Small components a scene combines into the terms flow: an accept button made
 // pressable once both conditions are accepted, condition buttons that mark one condition
-// and turn green, a button pressable while a "read everything" toggle is on, and buttons
-// that show or hide an object. Buttons and toggles are UI toolkit elements; a button is
-// "interactable" while it is enabled.
+// and turn green, a button pressable while a "read everything" toggle is on, buttons
+// that show or hide an object, and a button pressable only once a scroll view has been
+// scrolled to the end of its text. Buttons and toggles are UI toolkit elements, where a
+// button is "interactable" while it is enabled; the scroll-end parts are canvas components.
 
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Controls.h"
 
 namespace Utilities {
@@ -83,6 +85,34 @@ class OnConfirmReadedAll : public engine::MonoBehaviour {
 
  private:
   int _handle = 0;
+};
+
+// Watches a canvas scroll view and tells whether it has reached the end of its content.
+class ScrollViewDetection : public engine::MonoBehaviour {
+ public:
+  engine::Ref<engine::UI::ScrollRect> _scrollRect;
+
+  virtual void OnEndScroll() = 0;
+  virtual void OnGenericCase() = 0;
+
+  // The position passed is not used: the vertical one is read from the view (1 top, 0 bottom).
+  void OnScrollChanged(glm::vec2 position);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+class OnEndScrollPolicy : public ScrollViewDetection {
+ public:
+  engine::Ref<engine::UI::Button> _button;
+
+  void OnEndScroll() override {
+    if (_button) _button->interactable = true;
+  }
+  void OnGenericCase() override {
+    if (_button) _button->interactable = false;
+  }
 };
 
 }  // namespace Utilities

@@ -10,6 +10,7 @@
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/DeviceLinks.h"
 #include "platform/ui/Markup.h"
 
@@ -274,4 +275,52 @@ TEST_F(PolicyParts, ShowHideButtonsAndTheIntro) {
   EXPECT_FALSE(intro->activeSelf());
   Object::DestroyImmediate(hide);
   EXPECT_TRUE(button->clicked.Empty());
+}
+
+TEST_F(PolicyParts, ScrollEndButtonFollowsTheViewDownAndBackUp) {
+  auto* view = GameObject::Create("Policy text")->AddComponent<engine::UI::ScrollRect>();
+  auto* button = GameObject::Create("Continue")->AddComponent<engine::UI::Button>();
+  button->interactable = false;
+  auto* policy = GameObject::Create("Scroll end")->AddConfiguredComponent<Utilities::OnEndScrollPolicy>([&](auto& p) {
+    p._scrollRect = view;
+    p._button = button;
+  });
+  struct Step {
+    float y;
+    bool interactable;
+  };
+  // From the top (1) down to the end (at most 0.01) and back up past it.
+  const Step steps[] = {{0.5f, false}, {0.02f, false}, {0.01f, true}, {0.0f, true}, {0.011f, false}, {0.3f, false}, {0.005f, true}};
+  for (const auto& s : steps) {
+    view->SetVerticalNormalizedPosition(s.y);
+    EXPECT_EQ(button->interactable, s.interactable) << "at " << s.y;
+  }
+  // The horizontal position is not what counts.
+  view->SetNormalizedPosition({0.7f, 0.5f});
+  EXPECT_FALSE(button->interactable);
+  view->SetNormalizedPosition({0.2f, 0.5f});
+  EXPECT_FALSE(button->interactable);
+
+  Object::DestroyImmediate(policy);
+  EXPECT_EQ(view->onValueChanged.Count(), 0u);
+  view->SetVerticalNormalizedPosition(0.0f);
+  EXPECT_FALSE(button->interactable);
+}
+
+TEST_F(PolicyParts, ScrollEndButtonWithoutAViewOrButtonStaysQuiet) {
+  auto* view = GameObject::Create("Policy text")->AddComponent<engine::UI::ScrollRect>();
+  GameObject::Create("No button")->AddConfiguredComponent<Utilities::OnEndScrollPolicy>([&](auto& p) { p._scrollRect = view; });
+  GameObject::Create("No view")->AddComponent<Utilities::OnEndScrollPolicy>();
+  view->SetVerticalNormalizedPosition(0.0f);
+  view->SetVerticalNormalizedPosition(0.5f);
+  auto* button = GameObject::Create("Continue")->AddComponent<engine::UI::Button>();
+  // A view destroyed before the detector: the detector neither reacts nor fails on teardown.
+  auto* late = GameObject::Create("Late")->AddConfiguredComponent<Utilities::OnEndScrollPolicy>([&](auto& p) {
+    p._scrollRect = view;
+    p._button = button;
+  });
+  Object::DestroyImmediate(view->gameObject());
+  late->OnScrollChanged({0, 0});
+  EXPECT_TRUE(button->interactable);
+  Object::DestroyImmediate(late);
 }
