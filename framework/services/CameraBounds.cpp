@@ -10,14 +10,28 @@
 
 namespace Utilities {
 
-engine::Bounds CameraBounds::GetOrthographicBounds(const engine::Camera&) {
-  engine::Debug::LogError("Camera is not orthographic");
-  return engine::Bounds(glm::vec3(0.0f), glm::vec3(0.0f));
+namespace {
+
+// The camera's own aspect when it has one, otherwise the screen's (1 without a screen).
+float AspectOf(const engine::Camera& camera) {
+  if (std::isfinite(camera.aspect) && camera.aspect > 0.0f) return camera.aspect;
+  const auto& facts = engine::Device::Facts();
+  return facts.screenHeight > 0 ? static_cast<float>(facts.screenWidth) / static_cast<float>(facts.screenHeight) : 1.0f;
+}
+
+}  // namespace
+
+engine::Bounds CameraBounds::GetOrthographicBounds(const engine::Camera& camera) {
+  if (!camera.orthographic) {
+    engine::Debug::LogError("Camera is not orthographic");
+    return engine::Bounds(glm::vec3(0.0f), glm::vec3(0.0f));
+  }
+  float height = 2.0f * camera.orthographicSize;
+  return engine::Bounds(camera.transform()->position(), glm::vec3(height * AspectOf(camera), height, 0.0f));
 }
 
 std::array<glm::vec3, 4> CameraBounds::GetFrustumCorners(const engine::Camera& camera, float z) {
-  const auto& facts = engine::Device::Facts();
-  float aspect = facts.screenHeight > 0 ? static_cast<float>(facts.screenWidth) / static_cast<float>(facts.screenHeight) : 1.0f;
+  float aspect = AspectOf(camera);
   engine::Transform* t = camera.transform();
   glm::vec3 position = t->position();
   glm::quat rotation = t->rotation();

@@ -12,11 +12,12 @@ namespace Utilities {
 
 class CameraBounds {
  public:
-  // The box a camera in orthographic mode sees. The engine's cameras all project in
-  // perspective, so this logs "Camera is not orthographic" and gives an empty box.
+  // The box an orthographic camera sees, centred on the camera and flat in depth. A
+  // perspective camera logs "Camera is not orthographic" and gives an empty box.
   static engine::Bounds GetOrthographicBounds(const engine::Camera& camera);
   // Bottom-left, top-left, top-right and bottom-right of the view, |z − camera z| in
-  // front of the camera. The aspect is the screen's (width over height).
+  // front of the camera. The aspect (width over height) is the camera's when set, else
+  // the screen's.
   static std::array<glm::vec3, 4> GetFrustumCorners(const engine::Camera& camera, float z);
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// Cameras as the headless engine knows them: clip planes and per-layer cull distances.
+// Cameras as the headless engine knows them: perspective or orthographic projection, clip
+// planes and per-layer cull distances.
 // Nothing is rendered; `current` names the camera of a render pass while one runs.
 
 #include <array>
@@ -14,6 +15,13 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     float fieldOfView = 60.0f;
+    // Orthographic projection instead of perspective; orthographicSize is half the
+    // height of the view in world units.
+    bool orthographic = false;
+    float orthographicSize = 5.0f;
+    // Width over height. 0 leaves it to the screen: this layer does not know the screen,
+    // so whoever projects reads the screen's aspect when this is not set.
+    float aspect = 0.0f;
 
     const std::array<float, 32>& layerCullDistances() const { return cull_; }
     void SetLayerCullDistances(const std::array<float, 32>& distances) { cull_ = distances; }

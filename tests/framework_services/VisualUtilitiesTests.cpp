@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "framework/services/CameraBounds.h"
 #include "framework/services/ChangeAlpha.h"
 #include "framework/services/RandomMatSwap.h"
@@ -156,4 +158,49 @@ TEST_F(VisualUtilities, OrthographicBoundsOfAPerspectiveCameraAreEmpty) {
   EXPECT_EQ(b.center, glm::vec3(0));
   EXPECT_EQ(b.size(), glm::vec3(0));
   EXPECT_TRUE(log.Contains("Camera is not orthographic", engine::LogType::Error));
+}
+
+TEST_F(VisualUtilities, OrthographicBoundsAreCentredOnTheCameraAndFlat) {
+  engine::Device::ResetFacts();
+  engine::Device::Facts().screenWidth = 1080;
+  engine::Device::Facts().screenHeight = 1920;
+  struct Case {
+    float size, aspect;
+    glm::vec3 expectedSize;
+  };
+  const Case cases[] = {
+      {5.0f, 2.0f, {20, 10, 0}},        // the camera's own aspect
+      {8.0f, 0.0f, {9, 16, 0}},         // unset: the screen's, 1080 / 1920
+      {0.5f, 1.0f, {1, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    auto* go = engine::GameObject::Create("Camera");
+    go->transform()->SetPosition({3, -4, 12});
+    go->transform()->SetRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)));  // rotation plays no part
+    auto* camera = go->AddComponent<engine::Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = c.size;
+    camera->aspect = c.aspect;
+    engine::LogCapture log;
+    auto b = Utilities::CameraBounds::GetOrthographicBounds(*camera);
+    EXPECT_EQ(b.center, glm::vec3(3, -4, 12));
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(b.size()[k], c.expectedSize[k], 1e-4) << c.size << "," << k;
+    EXPECT_FALSE(log.Contains("Camera is not orthographic", engine::LogType::Error));
+  }
+  engine::Device::ResetFacts();
+}
+
+TEST_F(VisualUtilities, FrustumCornersUseTheCamerasOwnAspectWhenSet) {
+  engine::Device::ResetFacts();
+  engine::Device::Facts().screenWidth = 1000;
+  engine::Device::Facts().screenHeight = 2000;
+  auto* camera = engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
+  camera->transform()->SetPosition({0, 0, -10});
+  camera->fieldOfView = 90.0f;
+  camera->aspect = 2.0f;  // wins over the screen's 0.5
+  auto c = Utilities::CameraBounds::GetFrustumCorners(*camera, 0.0f);
+  EXPECT_NEAR(c[0].x, -20.0f, 1e-4);
+  EXPECT_NEAR(c[2].x, 20.0f, 1e-4);
+  EXPECT_NEAR(c[2].y, 10.0f, 1e-4);
+  engine::Device::ResetFacts();
 }
