@@ -174,8 +174,7 @@ protected:
         if (!locationCamera) locationCamera = engine::Ref<engine::Camera>(engine::Camera::main());
         if (sceneStreaming && (IsBlank(startScene) || terrainSize < 128 || terrainSize > 1024))
             engine::Debug::LogWarning(
-                "LandscapeManager - Please set Start Scene to your location name and Terrain Size to match database "
-                "settings.");
+                "LandscapeManager - Please set Start Scene to your location name and Terrain Size to match database settings.");
         RegisterPreLoadedScenes();
         if (autoClean > 0.0f) StartCoroutine(CleanTimer());
     }
@@ -296,7 +295,7 @@ protected:
     }
 
     void PositionScene(engine::Scene scene) {
-        TileIndex t = TileNames::TileFromSceneName(scene.name(), startScene, axis);
+        TileIndex t = TileNames::GetTileFromSceneName(scene.name(), startScene, axis);
         glm::vec3 corner = GetWorldPositionForTile(t);
         auto* origin = this->template GetComponent<OriginManager>();
         for (engine::GameObject* root : scene.GetRootGameObjects()) {

@@ -56,7 +56,7 @@ bool HasUnambiguousLegacyName(TileIndex tile, int axis) {
     return axis >= 1 && tile.x >= 0 && tile.y >= 0 && tile.x < axis;
 }
 
-TileIndex TileFromSceneName(const std::string& name, const std::string& startScene, int axis) {
+TileIndex GetTileFromSceneName(const std::string& name, const std::string& startScene, int axis) {
     std::size_t drop = startScene.size() + 1;
     std::string rest = name.size() > drop ? name.substr(drop) : std::string();
     auto comma = rest.find(',');
@@ -77,7 +77,7 @@ bool IsSceneAvailable(std::string& name, const std::vector<std::string>& availab
                       const std::string& startScene, int axis) {
     if (std::find(availableScenes.begin(), availableScenes.end(), name) != availableScenes.end()) return true;
     if (!compatibilityCheck) return false;
-    TileIndex t = TileFromSceneName(name, startScene, axis);
+    TileIndex t = GetTileFromSceneName(name, startScene, axis);
     if (!HasUnambiguousLegacyName(t, axis)) return false;
     name = LegacySceneName(startScene, t, axis);
     return std::find(availableScenes.begin(), availableScenes.end(), name) != availableScenes.end();

@@ -32,7 +32,7 @@ bool HasUnambiguousLegacyName(TileIndex tile, int axis);
 
 // Drops the first startScene.size() + 1 characters; "(x, y)" when the rest has a comma,
 // else one number n read as (n mod axis, n div axis). Unreadable parts give 0.
-TileIndex TileFromSceneName(const std::string& name, const std::string& startScene, int axis);
+TileIndex GetTileFromSceneName(const std::string& name, const std::string& startScene, int axis);
 
 // The availability rule: an exact entry of availableScenes; else, with compatibility on,
 // the legacy name of the tile the name stands for, which then replaces the name (also when

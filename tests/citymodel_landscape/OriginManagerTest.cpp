@@ -213,7 +213,7 @@ TEST(FloatingOriginStreaming, TilesArePlacedAtTheirMapPositionMinusTheOffset) {
     for (auto& name : m->scenesLoaded) {
         if (name.rfind("City", 0) != 0) continue;
         auto s = engine::SceneManager::GetSceneByName(name);
-        TileIndex t = TileNames::TileFromSceneName(name, "City", 100);
+        TileIndex t = TileNames::GetTileFromSceneName(name, "City", 100);
         glm::vec3 expected = m->GetWorldPositionForTile(t) - origin->GetOffset();
         ASSERT_FALSE(s.GetRootGameObjects().empty()) << name;
         EXPECT_NEAR(glm::distance(s.GetRootGameObjects()[0]->transform()->position(), expected), 0, 1e-2) << name;

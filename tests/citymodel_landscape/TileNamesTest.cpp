@@ -33,7 +33,7 @@ TEST(TileNames, NamesAndTheirTiles) {
         TileIndex tile;
     } cases[] = {{"City (3, -2)", {3, -2}}, {"City 203", {3, 2}}, {"City (x, 4)", {0, 4}}, {"City", {0, 0}},
                  {"City zz", {0, 0}},       {"City ( 7 ,  8 )", {7, 8}}, {"City 5", {5, 0}}};
-    for (auto& c : cases) EXPECT_EQ(TileFromSceneName(c.name, "City", 100), c.tile) << c.name;
+    for (auto& c : cases) EXPECT_EQ(GetTileFromSceneName(c.name, "City", 100), c.tile) << c.name;
 }
 
 TEST(TileNames, AvailabilityWithLegacyNames) {
