@@ -46,6 +46,8 @@ class VerticalDragHandler : public engine::UIElements::Manipulator {
 class BottomSheet : public engine::MonoBehaviour, public IVerticalDragHandler {
  public:
   enum class ESheetState { CLOSED = 0, PEEK = 1, EXPANDED = 2 };
+  // The per-sheet events: one argument, the new state.
+  using SheetStateChanged = engine::Event<ESheetState>;
 
   // Heights
   float _closedHeight = 0;
@@ -58,9 +60,9 @@ class BottomSheet : public engine::MonoBehaviour, public IVerticalDragHandler {
   // Options
   bool _allowExpand = true;
 
-  engine::Event<ESheetState> OnSheetClosed;
-  engine::Event<ESheetState> OnSheetPeeked;
-  engine::Event<ESheetState> OnSheetExpanded;
+  SheetStateChanged OnSheetClosed;
+  SheetStateChanged OnSheetPeeked;
+  SheetStateChanged OnSheetExpanded;
   static engine::Event<ESheetState>& OnSheetStateChanged();
 
   ESheetState CurrentState() const { return _currentState; }

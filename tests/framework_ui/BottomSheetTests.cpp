@@ -186,3 +186,19 @@ TEST_F(SheetFixture, AnimationStandsStillWhileGameTimeIsFrozen) {
   sheet->Toggle();
   EXPECT_EQ(sheet->CurrentState(), State::CLOSED);
 }
+
+TEST_F(SheetFixture, PerSheetEventsCarryTheNewState) {
+  static_assert(std::is_same_v<decltype(sheet->OnSheetPeeked), BottomSheet::SheetStateChanged>);
+  std::vector<State> got;
+  BottomSheet::SheetStateChanged::ActionType record{[&](State newState) { got.push_back(newState); }};
+  sheet->OnSheetClosed += record;
+  sheet->OnSheetPeeked += record;
+  sheet->OnSheetExpanded += record;
+  sheet->SetState(State::PEEK);
+  sheet->SetState(State::EXPANDED);
+  sheet->SetState(State::CLOSED);
+  EXPECT_EQ(got, (std::vector<State>{State::PEEK, State::EXPANDED, State::CLOSED}));
+  sheet->OnSheetClosed -= record;
+  sheet->OnSheetPeeked -= record;
+  sheet->OnSheetExpanded -= record;
+}
