@@ -175,9 +175,10 @@ void RunSceneStep(World& w) {
     PendingLoad& head = w.loads.front();
     if (head.framesLeft > 0) {
       --head.framesLeft;
+      // The fraction first, so that the last loading frame reports exactly 0.9.
       if (head.op)
         AsyncOperation::Internals::SetProgress(
-            *head.op, 0.9f * static_cast<float>(head.loadFrames - head.framesLeft) / static_cast<float>(head.loadFrames));
+            *head.op, 0.9f * (static_cast<float>(head.loadFrames - head.framesLeft) / static_cast<float>(head.loadFrames)));
     }
     if (head.framesLeft > 0) break;
     if (head.op && !head.op->allowSceneActivation()) break;

@@ -1,9 +1,11 @@
 #include "apps/ombrel/App.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/Debug.h"
+#include "platform/Scene.h"
 
 namespace ombrel::app {
 
@@ -20,7 +22,43 @@ std::vector<Step>& Steps() {
   return steps;
 }
 
+std::vector<std::pair<std::string, std::function<void()>>>& Cues() {
+  static std::vector<std::pair<std::string, std::function<void()>>> cues;
+  return cues;
+}
+
+SceneChange& Change() {
+  static SceneChange change;
+  return change;
+}
+
 }  // namespace
+
+void SetSceneChange(SceneChange change) { Change() = std::move(change); }
+
+bool HasSceneChange() { return static_cast<bool>(Change()); }
+
+void ChangeScene(const std::string& scene) {
+  if (Change())
+    Change()(scene);
+  else
+    engine::SceneManager::LoadScene(scene, engine::LoadSceneMode::Single);
+}
+
+void OnCue(const std::string& cue, std::function<void()> then) { Cues().emplace_back(cue, std::move(then)); }
+
+void RaiseCue(const std::string& cue) {
+  engine::Debug::Log("---- " + cue + " ----");
+  auto waiting = Cues();  // a handler may add handlers
+  for (auto& [name, then] : waiting) {
+    if (name != cue) continue;
+    try {
+      then();
+    } catch (const std::exception& e) {
+      engine::Debug::LogError("After '" + cue + "': " + e.what());
+    }
+  }
+}
 
 bool AddStartStep(int order, std::string name, std::function<void(Context&)> step) {
   Steps().push_back(Step{order, std::move(name), std::move(step)});

@@ -8,6 +8,11 @@
 //
 // Start steps run once, in ascending order (then by name), after the engine has been
 // reset and the data directory set, and before the start scene is loaded.
+//
+// The run tells one story, part after part; a part that finishes raises a cue and the
+// next part starts on it (see the cue names below), so that the parts never overlap:
+//
+//   ombrel::app::OnCue(ombrel::app::kWorldOpen, [] { ... });
 
 #include <filesystem>
 #include <functional>
@@ -17,7 +22,7 @@
 namespace ombrel::app {
 
 struct Options {
-  double seconds = 15.0;             // simulated run time
+  double seconds = 45.0;             // simulated run time: long enough for the whole story
   std::filesystem::path dataDir;     // persistent data directory; empty: the per-user default
   std::filesystem::path assets;      // the demo content folder
 };
@@ -31,6 +36,24 @@ struct Context {
 };
 
 bool AddStartStep(int order, std::string name, std::function<void(Context&)> step);
+
+// The story's cues, in the order the run raises them.
+inline constexpr const char* kWorldOpen = "world open";              // the world's scene set is up
+inline constexpr const char* kWorldShown = "world on screen";        // ... and no loading screen covers it
+inline constexpr const char* kStartupComplete = "start-up complete";  // the start-up groups have finished
+inline constexpr const char* kFlyoverDone = "fly-over done";          // the landscape fly-over has landed
+
+// Opens a scene in single mode: at once, or behind the loading screen once the UI part
+// has set its way (the screen stays up until the world is open).
+using SceneChange = std::function<void(const std::string& scene)>;
+void SetSceneChange(SceneChange change);
+bool HasSceneChange();
+void ChangeScene(const std::string& scene);
+
+// Runs `then` each time `cue` is raised, in the order of registration.
+void OnCue(const std::string& cue, std::function<void()> then);
+// Logs the cue and runs what waits on it.
+void RaiseCue(const std::string& cue);
 
 // For main.cpp.
 void RunStartSteps(Context& context);

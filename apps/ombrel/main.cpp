@@ -23,10 +23,11 @@ constexpr const char* kUsage =
     "Usage: ombrel [options]\n"
     "Runs the game headless at 60 frames per second and prints its log.\n"
     "\n"
-    "  --seconds N      simulated seconds to run (default 15)\n"
+    "  --seconds N      simulated seconds to run (default 45, enough for the whole story)\n"
     "  --data-dir DIR   persistent data directory (default: $XDG_DATA_HOME/ombrel or ~/.local/share/ombrel)\n"
     "  --assets DIR     the demo content folder\n"
-    "  --screenshot F   write the screen at the end of the run to the PNG file F\n"
+    "  --screenshot F   write the loading screen, while it is up, to the PNG file F, and the\n"
+    "                   screen at the end of the run (the controls panel) to F-controls.png\n"
     "  --help           show this text\n";
 
 int Fail(const std::string& message) {

@@ -224,7 +224,7 @@ Task<void> SceneRoutine(OpPtr op, CatalogueEntry entry, LoadSceneMode mode, bool
       Scene s = SceneManager::GetSceneByName(name);
       if (s.IsValid() && s.isLoaded()) SceneManager::UnloadSceneAsync(s);
     };
-    while (!(sop->isDone() || (!activate && sop->progress() >= 0.9f - 1e-4f))) {  // held loads stop near 0.9
+    while (!(sop->isDone() || (!activate && sop->progress() >= 0.9f))) {  // held loads stop at 0.9
       op->percent = 0.5f + 0.5f * sop->progress();
       co_await NextFrame();
       if (S().generation != generation || op->released) co_return;

@@ -83,6 +83,34 @@ TEST_F(SceneTest, AsyncLoadReportsProgressAndHoldsActivation) {
   EXPECT_NE(GameObject::Find("MapRoot"), nullptr);
 }
 
+// A held load waits at exactly 0.9, whatever its number of loading frames, so callers
+// can compare with 0.9f; the earlier frames climb towards it.
+TEST_F(SceneTest, HeldLoadStopsAtExactlyNineTenths) {
+  for (int frames : {1, 2, 3, 5, 6, 7, 9, 10, 30}) {
+    SCOPED_TRACE(frames);
+    SceneRegistry::Register("Slow", [](Scene) {}, SceneOptions{frames});
+    auto op = SceneManager::LoadSceneAsync("Slow", LoadSceneMode::Additive);
+    ASSERT_NE(op, nullptr);
+    op->SetAllowSceneActivation(false);
+    float last = 0.0f;
+    for (int i = 1; i < frames; ++i) {
+      Engine::Tick();
+      EXPECT_GT(op->progress(), last);
+      EXPECT_LT(op->progress(), 0.9f);
+      last = op->progress();
+    }
+    for (int i = 0; i < 3; ++i) {
+      Engine::Tick();
+      EXPECT_EQ(op->progress(), 0.9f);
+    }
+    EXPECT_FALSE(op->isDone());
+    op->SetAllowSceneActivation(true);
+    Engine::Tick();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(op->progress(), 1.0f);
+  }
+}
+
 TEST_F(SceneTest, AwaitingALoadResumesWhenDone) {
   auto loader = []() -> Task<std::string> {
     auto op = SceneManager::LoadSceneAsync("Map");

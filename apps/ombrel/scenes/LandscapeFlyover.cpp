@@ -1,7 +1,8 @@
 // The landscape fly-over: the demo world's terrain tiles, written from a real elevation
 // grid by scripts/make-demo-tiles, stream in and out around a camera that circles over
-// them, through the game's catalogue tile streamer under a floating origin. The log shows
-// tiles loading and unloading, the origin shifting and, now and then, the frame-rate label.
+// them, through the game's catalogue tile streamer under a floating origin, once the
+// start-up has finished. The log shows tiles loading and unloading, the origin shifting
+// and, now and then, the frame-rate label; after a while the camera stops and hovers.
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -88,16 +89,27 @@ std::filesystem::path DemoTiles(const ombrel::app::Options& options) {
     return catalogue;
 }
 
-// Circles the camera over the tile grid.
+// Circles the camera over the tile grid for a while, then hovers where it is.
 class FlyoverPath : public engine::MonoBehaviour {
 public:
     float radius = 260.0f;
     float speed = 140.0f;  // metres per second
     float height = 160.0f;
+    float duration = 14.0f;  // seconds of flight
+    std::shared_ptr<bool> landed = std::make_shared<bool>(false);
 
 protected:
+    void Start() override { start_ = engine::Time::time(); }
     void Update() override {
-        float angle = engine::Time::time() * speed / radius;
+        if (*landed) return;
+        float flown = engine::Time::time() - start_;
+        if (flown >= duration) {
+            *landed = true;
+            Debug::Log(fmt::format("[Landscape] the camera hovers after {:.0f} s of flight", flown));
+            ombrel::app::RaiseCue(ombrel::app::kFlyoverDone);
+            return;
+        }
+        float angle = flown * speed / radius;
         // Round a centre east of the origin, so that the camera goes beyond the shift threshold.
         glm::vec3 map(120.0f + radius * std::sin(angle), height, -radius * std::cos(angle));
         glm::vec3 offset = origin_ ? origin_->GetOffset() : glm::vec3(0);
@@ -107,6 +119,7 @@ protected:
 
 private:
     engine::Ref<Metrofab::OriginManager> origin_;
+    float start_ = 0.0f;
 };
 
 void BuildFlyover(std::vector<std::string> names) {
@@ -122,7 +135,7 @@ void BuildFlyover(std::vector<std::string> names) {
     auto* cam = engine::GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->AddComponent<engine::Camera>()->farClipPlane = 2000.0f;
-    cam->AddComponent<FlyoverPath>();
+    auto landed = cam->AddComponent<FlyoverPath>()->landed;
 
     auto* streamer = engine::GameObject::Create("Landscape Streamer");
     auto* origin = streamer->AddConfiguredComponent<Metrofab::OriginManager>([](Metrofab::OriginManager& o) {
@@ -152,11 +165,11 @@ void BuildFlyover(std::vector<std::string> names) {
         Debug::Log(fmt::format("[Landscape] floating origin shifted by ({:.1f}, {:.1f}); offset now ({:.1f}, {:.1f})",
                                shift.x, shift.z, o->GetOffset().x, o->GetOffset().z));
     });
-    auto nextLabel = std::make_shared<double>(2.0);
-    engine::DebugOverlay::SetSink([nextLabel](const engine::OverlayLabel& label) {
-        if (label.text.find(" fps (") == std::string::npos) return;
+    auto nextLabel = std::make_shared<double>(engine::Time::realtimeSinceStartupAsDouble() + 1.0);
+    engine::DebugOverlay::SetSink([nextLabel, landed](const engine::OverlayLabel& label) {
+        if (*landed || label.text.find(" fps (") == std::string::npos) return;
         if (engine::Time::realtimeSinceStartupAsDouble() < *nextLabel) return;
-        *nextLabel += 3.0;
+        *nextLabel = engine::Time::realtimeSinceStartupAsDouble() + 3.0;
         Debug::Log("[Landscape] frame-rate label: " + label.text);
     });
 }
@@ -177,13 +190,9 @@ const bool registered = ombrel::app::AddStartStep(50, "landscape", [](ombrel::ap
     engine::SceneManager::sceneUnloaded() += [](engine::Scene s) {
         if (s.name().rfind(kStart, 0) == 0) Debug::Log("[Landscape] tile unloaded: " + s.name());
     };
-    // The fly-over joins the start scene once that is up.
-    auto started = std::make_shared<bool>(false);
-    engine::SceneManager::sceneLoaded() += [started](engine::Scene, engine::LoadSceneMode) {
-        if (*started) return;
-        *started = true;
-        engine::SceneManager::LoadScene(kScene, engine::LoadSceneMode::Additive);
-    };
+    // The fly-over joins the world once the start-up has finished.
+    ombrel::app::OnCue(ombrel::app::kStartupComplete,
+                       [] { engine::SceneManager::LoadScene(kScene, engine::LoadSceneMode::Additive); });
 });
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The first screens of a new player: the terms screen, then the tutorial (skipped once
 // read), then the world. The build's settings are read from the assets, and the analytics client is
-// created before the first scene so that it is kept across every load. In the headless
-// run a scripted player taps through both screens.
+// created before the first scene so that it is kept across every load; the story's
+// milestones are logged into its session. In the headless run a scripted player taps
+// through both screens.
 
 #include <chrono>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "platform/Prefs.h"
 #include "platform/Time.h"
 #include "platform/device/Permissions.h"
+#include "platform/ui/DeviceLinks.h"
 #include "platform/ui/Markup.h"
 #include "platform/ui/UIDocument.h"
 
@@ -107,15 +109,42 @@ class ScriptedTaps : public engine::MonoBehaviour {
         Debug::LogWarning("[Player] nothing named \"" + tap.element + "\" to tap");
         continue;
       }
-      Debug::Log("[Player] taps \"" + tap.element + "\"");
+      bool enabled = e->enabledInHierarchy();
+      Debug::Log("[Player] taps \"" + tap.element + "\"" + (enabled ? "" : " (disabled: nothing happens)"));
       panel.Click(*e);
+      auto urls = engine::Device::OpenedUrls();
+      if (urls.size() > urlsSeen_) {
+        urlsSeen_ = urls.size();
+        Debug::Log("[Player] the phone opens " + urls.back());
+      }
     }
   }
 
  private:
   double start_ = 0;
   std::size_t next_ = 0;
+  std::size_t urlsSeen_ = engine::Device::OpenedUrls().size();
 };
+
+// Logs the accept button's state whenever it changes.
+class AcceptWatch : public engine::MonoBehaviour {
+ protected:
+  void Update() override {
+    auto* accept = engine::UIElements::UIRuntime::MainPanel().visualTree().Q("AcceptBTN");
+    if (!accept) return;
+    int state = accept->enabledInHierarchy() ? 1 : 0;
+    if (state == shown_) return;
+    shown_ = state;
+    Debug::Log(std::string("[Terms] accept button ") + (state ? "enabled: both toggles are on" : "disabled until both toggles are on"));
+  }
+
+ private:
+  int shown_ = -1;
+};
+
+void Track(const std::string& event) {
+  if (auto analytics = Ombrel::Analytics::Analytics::Instance()) analytics->LogEvent(event);
+}
 
 // Scene events of the tutorial: the slides start unless the tutorial was read; once the
 // permission step has thanked the player, the world follows.
@@ -124,6 +153,7 @@ class TutorialFlow : public engine::MonoBehaviour {
   engine::Ref<Sliders::SlidersController> slides;
   engine::Ref<GeolocationPermission::SetGeolocationPermissions> permission;
   std::string nextScene;
+  std::vector<std::pair<engine::Ref<Sliders::SliderInitializizer>, std::string>> titles;  // for the log
 
  protected:
   void Start() override {
@@ -135,7 +165,9 @@ class TutorialFlow : public engine::MonoBehaviour {
     if (slides) slides->StartSliders();
   }
   void Update() override {
-    if (left_ || !permission || !permission->_text) return;
+    if (left_) return;
+    LogWhatIsShown();
+    if (!permission || !permission->_text) return;
     if (permission->_text->text() != GeolocationPermission::SetGeolocationPermissions::kThanks) return;
     if (thankedAt_ < 0) thankedAt_ = engine::Time::timeAsDouble();
     if (engine::Time::timeAsDouble() - thankedAt_ >= 1.0) {
@@ -147,10 +179,29 @@ class TutorialFlow : public engine::MonoBehaviour {
  private:
   void Leave() {
     left_ = true;
-    engine::SceneManager::LoadScene(nextScene, engine::LoadSceneMode::Single);
+    Track("tutorial_completed");
+    ombrel::app::ChangeScene(nextScene);
+  }
+  void LogWhatIsShown() {
+    if (slides) {
+      auto current = slides->CurrentSlider();
+      if (current && current.Get() != shownSlide_) {
+        shownSlide_ = current.Get();
+        for (std::size_t i = 0; i < titles.size(); ++i)
+          if (titles[i].first.Get() == shownSlide_)
+            Debug::Log("[Tutorial] slide " + std::to_string(i + 1) + " of " + std::to_string(titles.size()) + ": " + titles[i].second);
+      }
+    }
+    if (permission && permission->_text && permission->_geolocationScreen && permission->_geolocationScreen->activeSelf() &&
+        permission->_text->text() != shownText_) {
+      shownText_ = permission->_text->text();
+      Debug::Log("[Tutorial] location step: \"" + shownText_ + "\"");
+    }
   }
   bool left_ = false;
   double thankedAt_ = -1;
+  const void* shownSlide_ = nullptr;
+  std::string shownText_;
 };
 
 std::string& WorldScene() {
@@ -166,8 +217,10 @@ void BuildTermsScene(engine::Scene) {
   if (auto* root = document->rootVisualElement()) root->AddStyleSheet(engine::UIElements::StyleSheet::Parse(kTermsStyle));
   std::string next = engine::SceneRegistry::Contains("Tutorial") ? "Tutorial" : WorldScene();
   go->AddConfiguredComponent<TermsUI>([&](TermsUI& t) { t._nextScene = SceneNameAutoSync::SceneInfo{"Scenes/" + next, next}; });
+  go->AddComponent<AcceptWatch>();
+  // One toggle is not enough: the first tap on accept does nothing.
   go->AddConfiguredComponent<ScriptedTaps>([](ScriptedTaps& p) {
-    p.taps = {{1.0, "TermsUrl"}, {1.5, "AcceptTermsToggle"}, {2.0, "AcceptPolicyToggle"}, {2.5, "AcceptBTN"}};
+    p.taps = {{1.0, "TermsUrl"}, {1.5, "AcceptTermsToggle"}, {2.0, "AcceptBTN"}, {2.5, "AcceptPolicyToggle"}, {3.0, "AcceptBTN"}};
   });
 }
 
@@ -233,6 +286,7 @@ void BuildTutorialScene(engine::Scene) {
     f.slides = controller;
     f.permission = permission;
     f.nextScene = WorldScene();
+    for (std::size_t i = 0; i < slideRefs.size(); ++i) f.titles.emplace_back(slideRefs[i], kSlides[i].title);
   });
   tutorial->AddConfiguredComponent<ScriptedTaps>([](ScriptedTaps& p) {
     p.taps = {{1.0, "NextButton"}, {3.0, "NextButton"}, {4.0, "GeoButton"}};
@@ -262,6 +316,14 @@ const bool registered = ombrel::app::AddStartStep(50, "onboarding", [](ombrel::a
   auto* analytics = GameObject::Create("Analytics");
   analytics->AddComponent<Ombrel::Analytics::Analytics>();
   engine::Engine::AddFrameHook(engine::FramePhase::EndOfFrame, PaceWhileAnalyticsWaits);
+
+  // The story's milestones, as analytics events.
+  engine::SceneManager::sceneLoaded() += [](engine::Scene s, engine::LoadSceneMode) {
+    if (s.name() == "Tutorial") Track("terms_accepted");
+  };
+  ombrel::app::OnCue(ombrel::app::kWorldOpen, [] { Track("world_opened"); });
+  ombrel::app::OnCue(ombrel::app::kStartupComplete, [] { Track("startup_complete"); });
+  ombrel::app::OnCue(ombrel::app::kFlyoverDone, [] { Track("flyover_done"); });
 
   WorldScene() = context.startScene;
   engine::SceneRegistry::Register("Terms", BuildTermsScene);

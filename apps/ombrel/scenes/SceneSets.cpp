@@ -102,6 +102,12 @@ void BuildInitial(engine::Scene) {
       });
   loader->OnAllSceneAreLoaded().Add([] {
     Debug::Log("[SceneSets] all scenes of the set are open; active scene: " + engine::SceneManager::GetActiveScene().name());
+    static bool opened = false;
+    if (opened) return;
+    opened = true;
+    ombrel::app::RaiseCue(ombrel::app::kWorldOpen);
+    // A loading screen covering the change says itself when the world shows.
+    if (!ombrel::app::HasSceneChange()) ombrel::app::RaiseCue(ombrel::app::kWorldShown);
   });
   std::string order;
   for (auto* d : records.Get("World")->GetSceneData().GetAllScenesToOpen()) order += (order.empty() ? "" : ", ") + d->nameScene;
@@ -130,6 +136,9 @@ const bool registered = ombrel::app::AddStartStep(40, "scene sets", [](ombrel::a
     for (const auto& w : watched)
       if (s.name() == w)
         Debug::Log(fmt::format("[SceneSets] scene '{}' opened ({})", w, mode == engine::LoadSceneMode::Single ? "single" : "additive"));
+  };
+  engine::SceneManager::sceneUnloaded() += [](engine::Scene s) {
+    if (s.name() == "Loading") Debug::Log("[SceneSets] scene 'Loading' closed: the world's set is open");
   };
   if (context.startScene != "Start")
     Debug::LogWarning("[SceneSets] the world's set opens 'Start', but the start scene is '" + context.startScene + "'");

@@ -1,7 +1,8 @@
-// The start-up machinery at work, in a scene of its own loaded beside the start scene
-// and kept across scene loads: a service is registered under a key and fetched through
+// The start-up machinery at work, in a scene of its own loaded beside the world once it
+// shows: a service is registered under a key and fetched through
 // the locator; a boot group starts its members together, one of them slower than the
-// 10-second time-out; the boot group's notification starts the world group.
+// 10-second time-out; the boot group's notification starts the world group, whose
+// notification ends the start-up.
 
 #include <cmath>
 #include <string>
@@ -73,7 +74,7 @@ void BuildStartupDemo(engine::Scene) {
 
   auto* config = Step(root, "Configuration", 0.0, 2);
   auto* profile = Step(root, "Player profile", 0.5, 0);
-  auto* content = Step(root, "Content download", 12.0, 0);
+  auto* content = Step(root, "Content download", 10.5, 0);
   auto* boot = GameObject::Create("Boot group", root)->AddConfiguredComponent<Initializer::InitializeGroupOnAwake>(
       [&](Initializer::InitializeGroupOnAwake& g) {
         g._monoInitializers = {config, profile, content};
@@ -86,16 +87,20 @@ void BuildStartupDemo(engine::Scene) {
       ->AddConfiguredComponent<Initializer::InitializeOnNotify>([&](Initializer::InitializeOnNotify& g) {
         g._monoInitializers = {map, hud};
         g._mainGroup = boot;
-        g.OnNotify().Add([] { Debug::Log("[Init] World group notified: start-up complete"); });
+        g.OnNotify().Add([] {
+          Debug::Log("[Init] World group notified: start-up complete");
+          ombrel::app::RaiseCue(ombrel::app::kStartupComplete);
+        });
       });
 }
 
-const bool registered = ombrel::app::AddStartStep(0, "start-up demo", [](ombrel::app::Context& context) {
+const bool registered = ombrel::app::AddStartStep(0, "start-up demo", [](ombrel::app::Context&) {
   // "Start" is the default start scene; features that open other scenes first may
   // lead to it later.
   engine::SceneRegistry::Register("Start", [](engine::Scene) { Debug::Log("[Start] the start scene is open"); });
   engine::SceneRegistry::Register("StartupDemo", BuildStartupDemo);
-  context.additiveScenes.push_back("StartupDemo");
+  ombrel::app::OnCue(ombrel::app::kWorldShown,
+                     [] { engine::SceneManager::LoadScene("StartupDemo", engine::LoadSceneMode::Additive); });
 });
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The player's view in the headless run: the loading screen covers the change to the
-// controls scene, toasts greet the player and report a reward, and at the end of the run
-// the main panel can be written to a PNG file (--screenshot).
+// The player's view in the headless run: the loading screen covers the change from the
+// tutorial to the world and stays up until the world's scene set is open; once the
+// fly-over has landed, toasts greet the player and report a reward and the controls
+// showcase opens. With --screenshot F the loading screen is written to F while it is up,
+// and the controls panel to F-controls.png at the end of the run.
 
 #include <fmt/format.h>
 
@@ -73,8 +75,8 @@ class ControlsDemo : public engine::MonoBehaviour {
       if (std::fmod(std::round(v * 100), 25) == 0) Debug::Log(fmt::format("[Demo] music volume {:.2f}", v));
     };
     toggle->OnValueChanged += [](bool on) { Debug::Log(fmt::format("[Demo] vibration {}", on ? "on" : "off")); };
-    // Touches go to the controls themselves: other screens may lie above this one.
-    co_await engine::WaitSeconds(6);
+    // Touches go to the controls themselves: toasts may lie above them.
+    co_await engine::WaitSeconds(1.5);
     Tap(*segmented->Buttons().at(2));
     co_await engine::WaitSeconds(1);
     Rect track = slider->worldBound();
@@ -90,15 +92,14 @@ class ControlsDemo : public engine::MonoBehaviour {
   }
 };
 
-// The showcase outlives the game's own scene changes and stays below their screens.
+// The showcase opens over the world, below the toasts.
 void BuildControlsScene(const std::filesystem::path& dir, engine::Scene) {
   auto* go = engine::GameObject::Create("ControlsDemo");
   go->AddConfiguredComponent<engine::UIDocument>([&](engine::UIDocument& d) {
     d.visualTreeAsset = VisualTreeAsset::LoadFromFile((dir / "Demo" / "Controls.uxml").string());
-    d.sortingOrder = -10;
+    d.sortingOrder = 10;
   });
   go->AddComponent<ControlsDemo>();
-  engine::Object::DontDestroyOnLoad(go);
 }
 
 void CreateNotificationView(const std::filesystem::path& dir) {
@@ -118,43 +119,83 @@ void CreateNotificationView(const std::filesystem::path& dir) {
   });
 }
 
-engine::Task<void> LoadControlsScene() {
-  auto op = engine::SceneManager::LoadSceneAsync(kControlsScene, engine::LoadSceneMode::Additive);
-  if (!op) co_return;
-  op->SetAllowSceneActivation(false);
-  auto loaded = [op] { return op->progress() >= 0.9f - 1e-4f; };  // a held load stops near 0.9
-  co_await engine::WaitUntil(loaded);
-  co_await engine::DelayMs(100);
-  op->SetAllowSceneActivation(true);
-  co_await *op;
+void WritePanel(const std::filesystem::path& file, const char* what) {
+  try {
+    RenderPanelToPng(UIRuntime::MainPanel(), file.string());
+    Debug::Log(fmt::format("[UI] screenshot of {} written to {}", what, file.string()));
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("[UI] ") + e.what());
+  }
 }
 
-void ShowLoadingDemo() {
+bool& LoadingShotWritten() {
+  static bool written = false;
+  return written;
+}
+
+// F-controls.png beside F.
+std::filesystem::path ControlsScreenshot(const std::filesystem::path& file) {
+  std::filesystem::path out = file;
+  out.replace_filename(file.stem().string() + "-controls" + (file.has_extension() ? file.extension().string() : ".png"));
+  return out;
+}
+
+// Opens the scene held at 0.9 until the screen is up, then waits for the world's set.
+engine::Task<void> OpenBehindLoadingScreen(std::string scene, std::shared_ptr<bool> worldOpen) {
+  auto op = engine::SceneManager::LoadSceneAsync(scene, engine::LoadSceneMode::Single);
+  if (!op) co_return;
+  op->SetAllowSceneActivation(false);
+  auto loaded = [op] { return op->progress() >= 0.9f; };
+  co_await engine::WaitUntil(loaded);
+  Debug::Log(fmt::format("[LoadingScreen] '{}' is loaded to {}% and held; activating it", scene, std::lround(op->progress() * 100)));
+  op->SetAllowSceneActivation(true);
+  co_await *op;
+  auto open = [worldOpen] { return *worldOpen; };
+  co_await engine::WaitUntil(open);
+}
+
+void ChangeBehindLoadingScreen(const std::string& scene, std::shared_ptr<bool> worldOpen) {
+  Debug::Log("[LoadingScreen] shown for the change to '" + scene + "'");
   Loading_Screen::LoadingScreenParameters p;
   p.FakeTime = 3;
-  p.LoadingTask = [] { return LoadControlsScene(); };
-  p.LoadingEnd = [] {
-    Debug::Log("[Demo] loading bar complete: " + Loading_Screen::LoadingScreen::ProgressBar()->title());
-    NotificationManager::AddNotification(
-        NotificationBuilder::CreateNotification().SetMessage("Welcome to Ombrel!").AddImage(NotificationIcon::SapAlternative).Build());
-    OmbrelApi::ResourcesMapDto rewards;
-    rewards.Sap = 10;
-    rewards.Fire = 3;
-    OmbrelMap::NotificationsUtils::ShowRewardsNotification(rewards);
-  };
+  p.LoadingTask = [scene, worldOpen] { return OpenBehindLoadingScreen(scene, worldOpen); };
+  p.LoadingEnd = [] { Debug::Log("[LoadingScreen] complete: " + Loading_Screen::LoadingScreen::ProgressBar()->title()); };
   p.HideScreenAfterTaskLoad = true;
   Loading_Screen::LoadingScreen::ShowLoadingScreen(p);
-  // The bar's progress, in the log, at every quarter.
+  // The bar's progress, in the log, at every quarter; the screenshot at half way; the
+  // world shows once the screen is gone.
   auto last = std::make_shared<int>(-1);
-  engine::Engine::AddFrameHook(engine::FramePhase::EndOfFrame, [last] {
+  auto shown = std::make_shared<int>(0);  // 0: not yet shown, 1: up, 2: gone
+  engine::Engine::AddFrameHook(engine::FramePhase::EndOfFrame, [last, shown] {
+    if (*shown == 1 && !Loading_Screen::LoadingScreen::IsLoading()) {
+      *shown = 2;
+      Debug::Log("[LoadingScreen] hidden");
+      ombrel::app::RaiseCue(ombrel::app::kWorldShown);
+    }
     auto* bar = Loading_Screen::LoadingScreen::ProgressBar();
     if (!bar) return;
+    if (*shown == 0) *shown = 1;
     int quarter = static_cast<int>(bar->value()) / 25;
     if (quarter != *last) {
       *last = quarter;
       Debug::Log("[LoadingScreen] progress " + bar->title());
     }
+    if (!LoadingShotWritten() && bar->value() >= 50 && !ScreenshotPath().empty()) {
+      LoadingShotWritten() = true;
+      WritePanel(ScreenshotPath(), "the loading screen");
+    }
   });
+}
+
+void ShowToasts() {
+  Debug::Log("[Toast] \"Welcome to Ombrel!\"");
+  NotificationManager::AddNotification(
+      NotificationBuilder::CreateNotification().SetMessage("Welcome to Ombrel!").AddImage(NotificationIcon::SapAlternative).Build());
+  OmbrelApi::ResourcesMapDto rewards;
+  rewards.Sap = 10;
+  rewards.Fire = 3;
+  Debug::Log("[Toast] rewards: 10 Sap, 3 Fire");
+  OmbrelMap::NotificationsUtils::ShowRewardsNotification(rewards);
 }
 
 const bool registered = ombrel::app::AddStartStep(60, "ui", [](ombrel::app::Context& c) {
@@ -173,22 +214,25 @@ const bool registered = ombrel::app::AddStartStep(60, "ui", [](ombrel::app::Cont
     Debug::LogError(std::string("[UI] cannot read the UI content: ") + e.what());
     return;
   }
-  // The loading screen covers the change to the controls scene once the first scene is up.
-  auto started = std::make_shared<bool>(false);
-  engine::SceneManager::sceneLoaded() += [started](engine::Scene, engine::LoadSceneMode) {
-    if (*started) return;
-    *started = true;
-    ShowLoadingDemo();
-  };
+  // The change to the world goes behind the loading screen.
+  auto worldOpen = std::make_shared<bool>(false);
+  ombrel::app::OnCue(ombrel::app::kWorldOpen, [worldOpen] { *worldOpen = true; });
+  ombrel::app::SetSceneChange([worldOpen](const std::string& scene) { ChangeBehindLoadingScreen(scene, worldOpen); });
+  // Once the fly-over has landed: the toasts, then the controls showcase.
+  ombrel::app::OnCue(ombrel::app::kFlyoverDone, [] {
+    ShowToasts();
+    engine::SceneManager::LoadScene(kControlsScene, engine::LoadSceneMode::Additive);
+  });
   engine::Application::quitting() += [] {
     const auto& file = ScreenshotPath();
     if (file.empty()) return;
-    try {
-      RenderPanelToPng(UIRuntime::MainPanel(), file.string());
-      Debug::Log("[UI] screenshot written to " + file.string());
-    } catch (const std::exception& e) {
-      Debug::LogError(std::string("[UI] ") + e.what());
+    if (!LoadingShotWritten()) {
+      Debug::LogWarning("[UI] the run ended before the loading screen showed; " + file.string() + " shows the screen as it is");
+      WritePanel(file, "the screen");
     }
+    if (!engine::SceneManager::GetSceneByName(kControlsScene).IsValid())
+      Debug::LogWarning("[UI] the run ended before the controls showcase opened; the picture shows the screen as it is");
+    WritePanel(ControlsScreenshot(file), "the controls panel");
   };
 });
 
