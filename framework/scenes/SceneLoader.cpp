@@ -155,22 +155,27 @@ engine::Task<void> SceneLoaderInitializer::RemoveCurrentRoutine(SceneData* scene
 }
 
 void SceneDataLoader::Load(bool dontRemoveOpenScenes) {
-  if (_sceneLoader == nullptr) {
+  ISceneLoader* sceneLoader = Loader();
+  if (sceneLoader == nullptr) {
     Debug::LogError("[SceneDataLoader] no scene loader: '" + gameObject()->name() + "' cannot load its scene set");
     return;
   }
-  _sceneLoader->LoadScene(_sceneData ? &_sceneData->GetSceneData() : nullptr, dontRemoveOpenScenes);
+  sceneLoader->LoadScene(_sceneData ? &_sceneData->GetSceneData() : nullptr, dontRemoveOpenScenes);
 }
 
 // A lookup before the loader registered fails with the locator's error, which the
 // engine logs; this loader then stays without a loader.
-void SceneDataLoader::Start() { _sceneLoader = _sceneLoaderService.GetConvertedService(SceneLocatorConstantsIndex::SceneLoader); }
+void SceneDataLoader::Start() {
+  _sceneLoader = _sceneLoaderService.GetConvertedService(SceneLocatorConstantsIndex::SceneLoader);
+  auto* lived = dynamic_cast<const engine::detail::Lived*>(_sceneLoader);
+  _sceneLoaderLife = lived ? lived->Life() : nullptr;
+}
 
 void LoadSceneOnStartTime::Start() { StartCoroutine(Run()); }
 
 engine::Task<void> LoadSceneOnStartTime::Run() {
   if (_duration > 0) co_await engine::WaitSeconds(_duration);
-  if (_sceneDataloader) _sceneDataloader->Load(false);
+  if (SceneDataLoader* dataLoader = _sceneDataloader.Get()) dataLoader->Load(false);
 }
 
 void OnClickOnButton::Awake() {
@@ -186,7 +191,7 @@ void OnClickOnButton::OnDestroy() {
 }
 
 void OnClickOnButton::OnClick() {
-  if (_sceneDataLoader) _sceneDataLoader->Load(true);
+  if (SceneDataLoader* dataLoader = _sceneDataLoader.Get()) dataLoader->Load(true);
 }
 
 }  // namespace ScenesLoaderSystem

@@ -37,7 +37,9 @@ class ISceneDataLoader {
   virtual void Load(bool dontRemoveOpenScenes) = 0;
 };
 
-class SceneRemover {
+// Tracked like an engine object, so that a removal still running when its owner (and the
+// list it works on) is destroyed is never resumed.
+class SceneRemover : public engine::detail::Lived {
  public:
   // Unloads every entry that is neither locked (unless removeLockedScenes) nor keep-open,
   // nor `protectedScene`; changes the list in place and returns it.
@@ -92,13 +94,15 @@ class SceneDataLoader : public engine::MonoBehaviour, public ISceneDataLoader {
   SceneDataSO* _sceneData = nullptr;  // authored
 
   void Load(bool dontRemoveOpenScenes) override;
-  ISceneLoader* Loader() const { return _sceneLoader; }
+  // The loader found on the first frame; null once it has been destroyed.
+  ISceneLoader* Loader() const { return _sceneLoaderLife && !_sceneLoaderLife->alive ? nullptr : _sceneLoader; }
 
  protected:
   void Start() override;
 
  private:
   ISceneLoader* _sceneLoader = nullptr;
+  std::shared_ptr<engine::detail::LifeBlock> _sceneLoaderLife;  // set when the loader is an engine object
   ServiceLocator::GetService<ISceneLoader*> _sceneLoaderService;
 };
 
@@ -107,7 +111,7 @@ class SceneDataLoader : public engine::MonoBehaviour, public ISceneDataLoader {
 class LoadSceneOnStartTime : public engine::MonoBehaviour {
  public:
   int _duration = 0;
-  SceneDataLoader* _sceneDataloader = nullptr;
+  engine::Ref<SceneDataLoader> _sceneDataloader;
 
  protected:
   void Start() override;
@@ -121,7 +125,7 @@ class LoadSceneOnStartTime : public engine::MonoBehaviour {
 class OnClickOnButton : public engine::MonoBehaviour {
  public:
   std::shared_ptr<engine::UIElements::Button> _button;  // authored
-  SceneDataLoader* _sceneDataLoader = nullptr;          // authored
+  engine::Ref<SceneDataLoader> _sceneDataLoader;        // authored
 
  protected:
   void Awake() override;

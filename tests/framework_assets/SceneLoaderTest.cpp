@@ -240,3 +240,38 @@ TEST(SceneDataLoaderAlone, LookupBeforeTheLoaderRegisteredFails) {
   EXPECT_TRUE(log.Contains("no scene loader", engine::LogType::Error));
   Engine::Reset();
 }
+
+TEST_F(SceneLoaderTest, LoaderDestroyedDuringARemovalStopsWithoutTouchingFreedMemory) {
+  loader->LoadScene(R("C"), true);
+  Complete();
+  Engine::RunFrames(3);
+  loader->LoadScene(R("Quiet"), false);  // the general removal closes C over the next frames
+  ASSERT_FALSE(events.empty());
+  engine::Object::DestroyImmediate(loader->gameObject());
+  loader = nullptr;
+  Engine::RunFrames(10);
+  EXPECT_EQ(completions, 1);
+}
+
+TEST_F(SceneLoaderTest, DestroyedLoaderOrDataLoaderIsNeverReached) {
+  auto* go = engine::GameObject::Create("Timer");
+  auto* dataLoader = go->AddConfiguredComponent<SceneDataLoader>([&](SceneDataLoader& d) { d._sceneData = lib.Get("OnTimer").get(); });
+  auto* other = engine::GameObject::Create("Other");
+  auto* lateLoader = other->AddConfiguredComponent<SceneDataLoader>([&](SceneDataLoader& d) { d._sceneData = lib.Get("C").get(); });
+  go->AddConfiguredComponent<LoadSceneOnStartTime>([&](LoadSceneOnStartTime& t) {
+    t._duration = 1;
+    t._sceneDataloader = lateLoader;
+  });
+  Engine::Tick();
+  engine::Object::DestroyImmediate(other);  // the timer's data loader goes before the timer fires
+  Engine::RunFor(1.5);
+  EXPECT_EQ(completions, 0);
+
+  engine::Object::DestroyImmediate(loader->gameObject());
+  loader = nullptr;
+  engine::LogCapture log;
+  dataLoader->Load(true);
+  EXPECT_TRUE(log.Contains("no scene loader", engine::LogType::Error));
+  Engine::RunFrames(5);
+  EXPECT_FALSE(Loaded("OnTimer"));
+}
