@@ -43,7 +43,8 @@ int ClampSplinePos(int pos, int count, bool loop) {
 void GetSpline(int pos, const std::vector<glm::vec3>& path, std::vector<glm::vec3>& curve, bool loop, int resolution) {
     const int count = static_cast<int>(path.size());
     if (pos < 0 || pos >= count) throw std::out_of_range("Utility::GetSpline - segment start outside the path");
-    if (resolution < 0) throw std::out_of_range("Utility::GetSpline - resolution must be 0 or more");
+    // -1 would sample at 1 / 0; below that a segment adds nothing.
+    if (resolution == -1) throw std::out_of_range("Utility::GetSpline - resolution must be 0 or more");
     auto at = [&](int i) -> const glm::vec3& {
         const int c = ClampSplinePos(i, count, loop);
         if (c < 0 || c >= count) throw std::out_of_range("Utility::GetSpline - neighbour outside the path");
@@ -51,6 +52,7 @@ void GetSpline(int pos, const std::vector<glm::vec3>& path, std::vector<glm::vec
     };
     const glm::vec3 p0 = at(pos - 1), p1 = path[static_cast<size_t>(pos)], p2 = at(pos + 1), p3 = at(pos + 2);
     const int n = resolution + 1;
+    if (n < 0) return;
     const float step = 1.0f / static_cast<float>(n);
     for (int i = 0; i <= n; ++i) curve.push_back(GetSplineSegment(p0, p1, p2, p3, step * static_cast<float>(i)));
 }

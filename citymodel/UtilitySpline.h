@@ -21,8 +21,8 @@ glm::vec3 GetSplineSegment(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p
 int ClampSplinePos(int pos, int count, bool loop);
 // Paths of fewer than four points come back as they are. resolution must be 0 or more.
 std::vector<glm::vec3> GetSpline(const std::vector<glm::vec3>& path, bool closed, int resolution);
-// Appends one segment starting at path[pos]; throws std::out_of_range for a bad pos or a
-// negative resolution.
+// Appends one segment starting at path[pos] (resolution + 2 points; none below -1); throws
+// std::out_of_range for a bad pos or a resolution of -1.
 void GetSpline(int pos, const std::vector<glm::vec3>& path, std::vector<glm::vec3>& curve, bool loop, int resolution);
 float EaseOutCirc(float t, float b, float c, float d);
 void SetCurveLinear(AnimationCurve& curve);

@@ -33,6 +33,11 @@ TEST(Spline, SegmentsRepeatTheirJoints) {
     std::vector<glm::vec3> curve;
     EXPECT_THROW(U::GetSpline(4, four, curve, false, 0), std::out_of_range);
     EXPECT_THROW(U::GetSpline(0, four, curve, false, -1), std::out_of_range);
+    // Below -1 a segment adds nothing, and a whole path comes back empty.
+    U::GetSpline(0, four, curve, false, -2);
+    EXPECT_TRUE(curve.empty());
+    EXPECT_TRUE(U::GetSpline(four, false, -5).empty());
+    EXPECT_THROW(U::GetSpline(4, four, curve, false, -2), std::out_of_range);
 }
 
 TEST(Spline, ClampSplinePos) {
