@@ -66,15 +66,19 @@ void TermsUI::InitializeUI() {
   VisualElement* acceptButton = &accept;
   VisualElement* termPanelPtr = &termPanel;
   VisualElement* privacyPanelPtr = &privacyPanel;
-  termsToggle.RegisterCallback<ChangeEvent<bool>>([this, termPanelPtr, acceptButton](ChangeEvent<bool>& change) {
-    _termsAccepted = change.newValue;
+  // The toggle handlers stay registered after the screen is destroyed; they then reach nothing.
+  engine::Ref<TermsUI> self(this);
+  termsToggle.RegisterCallback<ChangeEvent<bool>>([self, termPanelPtr, acceptButton](ChangeEvent<bool>& change) {
+    if (!self) return;
+    self->_termsAccepted = change.newValue;
     ToggleOn(*termPanelPtr, change.newValue);
-    UpdateAcceptButtonState(*acceptButton);
+    self->UpdateAcceptButtonState(*acceptButton);
   });
-  policyToggle.RegisterCallback<ChangeEvent<bool>>([this, privacyPanelPtr, acceptButton](ChangeEvent<bool>& change) {
-    _policyAccepted = change.newValue;
+  policyToggle.RegisterCallback<ChangeEvent<bool>>([self, privacyPanelPtr, acceptButton](ChangeEvent<bool>& change) {
+    if (!self) return;
+    self->_policyAccepted = change.newValue;
     ToggleOn(*privacyPanelPtr, change.newValue);
-    UpdateAcceptButtonState(*acceptButton);
+    self->UpdateAcceptButtonState(*acceptButton);
   });
   _acceptHandle = accept.RegisterCallback<ClickEvent>([this](ClickEvent& click) { TermsAccept(click); });
 }

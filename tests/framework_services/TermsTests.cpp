@@ -190,6 +190,11 @@ TEST_F(TermsScreen, DestroyUnregistersTheClickHandlers) {
   Object::DestroyImmediate(t);
   EXPECT_EQ(accept->CallbackCount<ClickEvent>(), 0u);
   EXPECT_GE(toggle->CallbackCount<ChangeEvent<bool>>(), 1u);  // toggle handlers stay
+  // ...but a toggle switched after the screen has gone reaches nothing.
+  auto* policy = keep->Q<Switch>("AcceptPolicyToggle");
+  toggle->setValue(true);
+  policy->setValue(true);
+  EXPECT_FALSE(accept->enabledSelf());
 }
 
 // ---- the combinable components of the terms flow ----
