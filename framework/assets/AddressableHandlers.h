@@ -5,6 +5,7 @@
 
 #include "framework/assets/AssetKeys.h"
 #include "framework/singleton/MonoSingleton.h"
+#include "framework/singleton/TypeName.h"
 
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
@@ -175,12 +176,16 @@ class SingleTemplateAddressableHandler : public Singleton::MonoSingleton<SingleT
                                                             ProgressCallback onDownloadProgress = {}) {
     if (!IsValidKey(key)) throw InvalidKeyError();
     const std::string text = *KeyText(key);
+    const engine::Ref<engine::Transform> parentRef(parent);  // the download spans frames
+    const bool hadParent = parent != nullptr;
+    parent = nullptr;
     auto download = engine::Addressables::DownloadDependenciesAsync(text, true);
     while (!download.IsDone()) {
       if (onDownloadProgress) onDownloadProgress(download.PercentComplete());
       co_await engine::NextFrame();
     }
-    auto handle = engine::Addressables::InstantiateAsync(text, parent, false, true);
+    if (hadParent && !parentRef) throw std::runtime_error("cannot instantiate '" + text + "': the parent was destroyed");
+    auto handle = engine::Addressables::InstantiateAsync(text, parentRef.Get(), false, true);
     co_await handle;
     if (handle.Status() != engine::AsyncOperationStatus::Succeeded) {
       engine::Addressables::Release(handle);
@@ -195,7 +200,7 @@ class SingleTemplateAddressableHandler : public Singleton::MonoSingleton<SingleT
       component = go->GetComponent<TComponent>();
       if (component == nullptr)
         throw std::runtime_error(fmt::format("No component of type {0} found on the instantiated template for key {1}",
-                                             typeid(TComponent).name(), text));
+                                             Singleton::FullTypeName(typeid(TComponent)), text));
     }
     co_return InstanceHandle<TComponent>(handle, component);
   }

@@ -7,11 +7,15 @@
 
 namespace Singleton {
 
-std::string SimpleTypeName(const std::type_info& type) {
+std::string FullTypeName(const std::type_info& type) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                    std::free);
-  std::string full = status == 0 && demangled ? demangled.get() : type.name();
+  return status == 0 && demangled ? demangled.get() : type.name();
+}
+
+std::string SimpleTypeName(const std::type_info& type) {
+  std::string full = FullTypeName(type);
   // Cut template arguments, then everything up to the last "::".
   if (auto lt = full.find('<'); lt != std::string::npos) full.erase(lt);
   if (auto colon = full.rfind("::"); colon != std::string::npos) full.erase(0, colon + 2);

@@ -7,6 +7,8 @@
 namespace Singleton {
 
 std::string SimpleTypeName(const std::type_info& type);
+// The name with its namespaces ("Ombrel::AudioManager").
+std::string FullTypeName(const std::type_info& type);
 
 template <class T>
 std::string SimpleTypeName() {

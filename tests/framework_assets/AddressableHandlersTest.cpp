@@ -5,6 +5,11 @@
 
 #include "platform/Debug.h"
 
+#include <httplib.h>
+
+#include <chrono>
+#include <thread>
+
 using namespace AdressableHandling;
 using engine::AsyncOperationStatus;
 using engine::GameObject;
@@ -147,7 +152,7 @@ TEST_F(HandlersTest, InstantiateRefusesBadKeysAndMissingComponents) {
     noComp.Result();
     ADD_FAILURE();
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("No component of type"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("No component of type pool_test::Item "), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("Plain"), std::string::npos);
   }
 }
@@ -196,4 +201,37 @@ TEST_F(HandlersTest, LabelDownloaderComponentLogsTheOutcome) {
   engine::Engine::RunFrames(20);
   EXPECT_TRUE(log.Contains("Contenido con la label 'content' descargado exitosamente.", engine::LogType::Log));
   EXPECT_TRUE(log.Contains("Error al descargar el contenido con la label 'extra'.", engine::LogType::Error));
+}
+
+TEST_F(HandlersTest, ParentDestroyedDuringTheDownloadFailsTheInstantiation) {
+  // Served over HTTP so that the download spans frames.
+  httplib::Server server;
+  server.set_mount_point("/cdn", (_dir.root / "remote").string());
+  int port = server.bind_to_any_port("127.0.0.1");
+  std::thread th([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  engine::Addressables::Shutdown();
+  engine::AddressablesSettings s;
+  s.catalogueFile = _dir.catalogueFile;
+  s.remoteOverride = "http://127.0.0.1:" + std::to_string(port) + "/cdn";
+  engine::Addressables::Initialize(s);
+
+  auto* parent = GameObject::Create("Parent");
+  auto* handler = SingleTemplateAddressableHandler::Instance();
+  auto t = handler->InstantiateAsync<pool_test::Item>(std::string("Item"), parent->transform());
+  ASSERT_FALSE(t.IsDone());
+  engine::Object::DestroyImmediate(parent);
+  for (int i = 0; i < 2000 && !t.IsDone(); ++i) {
+    engine::Engine::Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  server.stop();
+  th.join();
+  ASSERT_TRUE(t.IsFaulted());
+  try {
+    t.Result();
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("the parent was destroyed"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(engine::Addressables::LiveOperationCount(), 0);
 }
