@@ -9,6 +9,7 @@
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -47,6 +48,13 @@ bool Inside(const std::vector<glm::vec2>& ring, glm::vec2 p) {
     return in;
 }
 
+double AbsArea(const std::vector<glm::vec2>& ring) {
+    double a = 0.0;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+        a += (static_cast<double>(ring[j].x) - ring[i].x) * (static_cast<double>(ring[j].y) + ring[i].y);
+    return std::fabs(a) * 0.5;
+}
+
 // A seed point for the hole `ring`: strictly inside it and inside no other contour that lies
 // within it (an island in the hole keeps its triangles). Candidates are the middles of the
 // spans between neighbouring crossings of a scan line with every contour; the widest valid
@@ -58,10 +66,13 @@ std::optional<glm::vec2> InteriorPoint(const std::vector<glm::vec2>& ring,
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     if (ys.size() < 2) return std::nullopt;
+    // A contour that lies within the hole is smaller than it; one that holds the hole (its
+    // outline, even when the two touch) is larger.
+    const double ringArea = AbsArea(ring);
     auto valid = [&](glm::vec2 p) {
         if (!Inside(ring, p)) return false;
         for (const auto* o : others)
-            if (o->size() >= 3 && Inside(*o, p) && !Inside(*o, ring.front())) return false;
+            if (o->size() >= 3 && AbsArea(*o) < ringArea && Inside(*o, p)) return false;
         return true;
     };
     auto crossings = [](const std::vector<glm::vec2>& r, float y, std::vector<float>& xs) {

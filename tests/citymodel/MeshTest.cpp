@@ -69,6 +69,16 @@ TEST(BuildMesh, OutlinesHolesAndAreas) {
          {{3, 3}, {7, 5}}},
         {"a path without area adds no triangles", {Rect(0, 0, 10, 10), {{1000000, 1000000}, {2000000, 1000000}, {3000000, 1000000}}}, 100, {{5, 5}}, {}},
         {"two holes", {Rect(0, 0, 30, 10), Rect(2, 2, 8, 8, false), Rect(12, 2, 18, 8, false)}, 228, {{10, 5}}, {{5, 5}, {15, 5}}},
+        {"a hole touching the outline at a corner",
+         {Rect(0, 0, 10, 10), {{0, 0}, {3000000, 5000000}, {5000000, 3000000}}},
+         92,
+         {{8, 8}, {1, 5}},
+         {{2.5f, 2.5f}}},
+        {"a hole sharing an edge with the outline",
+         {Rect(0, 0, 10, 10), Rect(0, 0, 5, 5, false)},
+         75,
+         {{7, 7}, {2, 7}},
+         {{2, 2}}},
     };
     for (const auto& c : cases) {
         auto mesh = U::TriangulatePaths(c.paths, 0.0f);
@@ -79,7 +89,8 @@ TEST(BuildMesh, OutlinesHolesAndAreas) {
         for (auto p : c.inside) EXPECT_TRUE(Covers(*mesh, p.x, p.y)) << c.name << " " << p.x << "," << p.y;
         for (auto p : c.outside) EXPECT_FALSE(Covers(*mesh, p.x, p.y)) << c.name << " " << p.x << "," << p.y;
         ASSERT_EQ(mesh->normals.size(), mesh->vertices.size());
-        for (const auto& n : mesh->normals) EXPECT_NEAR(n.y, 1.0f, 1e-5f) << c.name;  // clockwise from above faces up
+        // Clockwise from above faces up (a corner left with no triangle has no normal).
+        for (int i : mesh->triangles) EXPECT_NEAR(mesh->normals[static_cast<size_t>(i)].y, 1.0f, 1e-5f) << c.name;
         EXPECT_EQ(mesh->tangents.size(), mesh->vertices.size());
     }
 }
