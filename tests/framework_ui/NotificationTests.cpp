@@ -198,6 +198,61 @@ TEST_F(NotificationFixture, QueuedToastIsNotDeployedOverOneThatTookTheSlotDuring
   EXPECT_EQ(active, 1);
 }
 
+namespace {
+// Three toasts on screen and a fourth queued; the first slot clears at 6.25 s and then waits
+// 0.4 s before it takes the queued toast.
+struct QueueWaitFixture : NotificationFixture {
+  double start = 0;
+  void SetUp() override {
+    NotificationFixture::SetUp();
+    for (int i = 0; i < 4; ++i) NotificationManager::AddNotification(Toast("t" + std::to_string(i)));
+    start = now;
+  }
+  void RunUntil(double t) {
+    while (now - start < t - 1e-9) Step();
+  }
+  int Showing(const std::string& text) const {
+    int n = 0;
+    for (auto& s : ui->Slots()) n += s.IsActive && s.Content->text() == text;
+    return n;
+  }
+};
+}  // namespace
+
+TEST_F(QueueWaitFixture, TwoSlotsClearingTogetherTakeTheOneQueuedToastOnce) {
+  RunUntil(0.5);
+  ASSERT_EQ(ui->QueueLength(), 1u);
+  auto& panel = UIRuntime::MainPanel();
+  panel.Update();
+  panel.Click(*ui->Slots()[1].Container);
+  panel.Click(*ui->Slots()[2].Container);
+  RunUntil(1.5);
+  EXPECT_EQ(ui->QueueLength(), 0u);
+  EXPECT_EQ(Showing("t3"), 1);
+  EXPECT_EQ(Active(), (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(QueueWaitFixture, AToastThatTookTheSlotDuringTheWaitIsNotOverwritten) {
+  RunUntil(5.8);
+  NotificationManager::AddNotification(Toast("late"));  // offered at 6.4 s, in the freed slot
+  RunUntil(6.75);
+  EXPECT_EQ(ui->Slots()[0].Content->text(), "late");
+  EXPECT_TRUE(ui->Slots()[0].IsActive);
+  EXPECT_EQ(ui->QueueLength(), 1u);  // still waiting for a free slot
+  RunUntil(8.5);
+  EXPECT_EQ(ui->QueueLength(), 0u);
+  EXPECT_EQ(Showing("t3"), 1);
+  EXPECT_EQ(Showing("late"), 1);
+}
+
+TEST_F(QueueWaitFixture, DoNotDisturbSwitchedOnDuringTheWaitKeepsTheQueue) {
+  RunUntil(6.3);
+  ui->SetDoNotDisturb(true);
+  RunUntil(7.5);
+  EXPECT_EQ(Active(), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(ui->QueueLength(), 1u);
+}
+
 TEST_F(NotificationFixture, ErrorPanelCopiesTheTechnicalTextAndRebindsItsButtonsEachTime) {
   Device::SetSystemCopyBuffer("");
   int firstOk = 0, secondOk = 0;
@@ -213,6 +268,7 @@ TEST_F(NotificationFixture, ErrorPanelCopiesTheTechnicalTextAndRebindsItsButtons
   panel.Update();
   panel.Click(*error->Q("CopyBTN"));
   EXPECT_EQ(Device::SystemCopyBuffer(), "trace-2");
+  EXPECT_EQ(error->Q<Button>("CopyBTN")->clicked.Count(), 1u);  // replaced, not added to
   EXPECT_EQ(error->Q<Label>("StatusMsg")->text(), "Log copied to clipboard");
   panel.Click(*error->Q("OkBTN"));
   EXPECT_EQ(firstOk, 0);
