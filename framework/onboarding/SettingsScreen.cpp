@@ -50,8 +50,11 @@ void UI_ToggleSetting::Start() {
   _toggle = &Require<OmbrelUI::Components::Switch>(root, _toolkitName, "UI_ToggleSetting");
   SetControlLabel(root, *_toggle, _labelName);
   SetInitialToggleValue();
+  // Nothing is unbound, and the document may outlive this component: handlers check it.
   _toggle->RegisterCallback<engine::UIElements::ChangeEvent<bool>>(
-      [this](engine::UIElements::ChangeEvent<bool>& change) { OnValueChange(change); });
+      [self = engine::Ref<UI_ToggleSetting>(this)](engine::UIElements::ChangeEvent<bool>& change) {
+        if (self) self->OnValueChange(change);
+      });
 }
 
 void UI_ToggleSetting::SetInitialToggleValue() {
@@ -96,7 +99,9 @@ void SetUIQualityButtons::Start() {
     Button& button = Require<Button>(root, _toolkitLabelName[i], "SetUIQualityButtons");
     button.setText(_labelName[i]);
     int level = static_cast<int>(i);
-    button.clicked += [this, level] { OnClickOnButton(level); };
+    button.clicked += [self = engine::Ref<SetUIQualityButtons>(this), level] {
+      if (self) self->OnClickOnButton(level);
+    };
     _buttons[i] = &button;
   }
   SelectEffect(selected);
@@ -120,9 +125,14 @@ void UI_settingMainButton::Start() {
   VisualElement& main = RootOf(_mainDocument, "UI_settingMainButton");
   VisualElement& window = RootOf(_settingWindowDocument, "UI_settingMainButton");
   _mainButton = &Require<Button>(main, "InitButton", "UI_settingMainButton");
-  _mainButton->clicked += [this] { OnClickMainButton(); };
+  engine::Ref<UI_settingMainButton> self(this);
+  _mainButton->clicked += [self] {
+    if (self) self->OnClickMainButton();
+  };
   _exitButton = &Require<Button>(window, "Exit_Button", "UI_settingMainButton");
-  _exitButton->clicked += [this] { OnCloseSetting(); };
+  _exitButton->clicked += [self] {
+    if (self) self->OnCloseSetting();
+  };
   _windowContainer = &Require<VisualElement>(window, "Background", "UI_settingMainButton");
   _windowContainer->SetEnabled(false);
 }
@@ -164,10 +174,11 @@ void UI_VolumeSliderSetting::Start() {
   _slider->LowValue = _minSliderValue;
   _slider->HighValue = _maxSliderValue;
   ChargePreviousSetting();
-  _slider->OnValueChanged += engine::Action<float>::Keyed(this, 1, [this](float value) {
-    engine::PlayerPrefs::SetFloat(KeyOf(_ROS_mixerExposeParamenter, "UI_VolumeSliderSetting"), value);
+  _slider->OnValueChanged += engine::Action<float>::Keyed(this, 1, [self = engine::Ref<UI_VolumeSliderSetting>(this)](float value) {
+    if (!self) return;
+    engine::PlayerPrefs::SetFloat(KeyOf(self->_ROS_mixerExposeParamenter, "UI_VolumeSliderSetting"), value);
     engine::PlayerPrefs::Save();
-    SetAudioMixerVolume(value);
+    self->SetAudioMixerVolume(value);
   });
 }
 

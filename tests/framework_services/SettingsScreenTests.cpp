@@ -256,3 +256,50 @@ TEST_F(SettingsScreen, LabelComponentSetsItsText) {
   Engine::Tick();
   EXPECT_EQ(doc->rootVisualElement()->Q<Label>("Title")->text(), "Ajustes");
 }
+
+TEST_F(SettingsScreen, ControlsUsedAfterTheirComponentsAreGoneReachNothing) {
+  // The window's document outlives the components bound to it.
+  auto* doc = Document(kSettings);
+  auto* hud = Document(kHud, "HUD");
+  auto* owner = GameObject::Create("Bindings");
+  owner->AddConfiguredComponent<UI::GenericPreferenceToggleSetting>([&](auto& t) {
+    t._togglePreferenceName = std::make_shared<ReadOnlyStringAsset>("Vibra");
+    t._toolkitName = "Vibration";
+    t._mainDocument = doc;
+  });
+  owner->AddConfiguredComponent<UI::UI_VolumeSliderSetting>([&](auto& v) {
+    v._labelsName = "Music";
+    v._ROS_mixerExposeParamenter = std::make_shared<ReadOnlyStringAsset>("MusicVolume");
+    v._maxSliderValue = 1.0f;
+    v._audioMixer = mixer_;
+    v._uiDocument = doc;
+  });
+  owner->AddConfiguredComponent<UI::SetUIQualityButtons>([&](auto& q) {
+    q._stringAsset = std::make_shared<ReadOnlyStringAsset>("Quality");
+    q._mainDocument = doc;
+    q._toolkitLabelName = {"Low", "Medium", "High"};
+    q._labelName = {"Baja", "Media", "Alta"};
+  });
+  owner->AddConfiguredComponent<UI::UI_settingMainButton>([&](auto& b) {
+    b._mainDocument = hud;
+    b._settingWindowDocument = doc;
+  });
+  Engine::Tick();
+  Object::Destroy(owner);
+  Engine::Tick();
+  PlayerPrefs::DeleteAll();
+  mixer_->ClearChanges();
+
+  auto* root = doc->rootVisualElement();
+  root->Q<Switch>("Vibration")->setValue(true);
+  root->Q<Slider>("Music")->setValue(0.5f);
+  UIRuntime::MainPanel().Click(*root->Q<Button>("High"));
+  auto* init = hud->rootVisualElement()->Q<Button>("InitButton");
+  UIRuntime::MainPanel().Click(*init);
+  Engine::RunFor(1.0, 100);
+  EXPECT_FALSE(PlayerPrefs::HasKey("Vibra"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("MusicVolume"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("Quality"));
+  EXPECT_TRUE(mixer_->changes().empty());
+  EXPECT_TRUE(init->enabledSelf());
+}
