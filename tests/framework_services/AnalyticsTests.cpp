@@ -439,6 +439,19 @@ TEST_F(AnalyticsClient, EndSessionClosesIt) {
   EXPECT_TRUE(log.Contains("Cannot end session: No active session", LogType::Warning));
 }
 
+TEST_F(AnalyticsClient, RefusedEndKeepsTheSession) {
+  auto* a = Started();
+  analytics_.Script(kEnd, {Answer{404, "{}"}, Answer{299, "{}"}});
+  engine::LogCapture log;
+  EXPECT_FALSE(Await(a->EndSessionAsync("quit")));
+  EXPECT_EQ(log.Messages(LogType::Error), (std::vector<std::string>{"Failed to end analytics session: NotFound"}));
+  EXPECT_EQ(a->SessionId(), "s-1");
+  EXPECT_EQ(analytics_.Requests("/end").at(0).body, R"({"reason":"quit"})");
+  // A 2xx status without a name still closes it.
+  EXPECT_TRUE(Await(a->EndSessionAsync()));
+  EXPECT_FALSE(a->SessionId().has_value());
+}
+
 TEST_F(AnalyticsClient, FirstInstanceWinsAndIsKeptAcrossLoads) {
   auto* first = Started();
   auto* second = Make();
