@@ -51,8 +51,8 @@ class JsonController : public engine::MonoBehaviour {
  public:
   // Authored.
   const JsonConfiguration* _jsonConfiguration = nullptr;
-  SubscriberReferenceList<DataType>* _onSubscribeReferences = nullptr;
-  NotifyOnLoadInformation<DataType>* _notifier = nullptr;
+  engine::Ref<SubscriberReferenceList<DataType>> _onSubscribeReferences;
+  engine::Ref<NotifyOnLoadInformation<DataType>> _notifier;
 
   // The stored record, read from the file now.
   std::optional<DataType> GetData() const { return _dataHandler ? _dataHandler->GetLoadData() : std::nullopt; }
@@ -71,17 +71,26 @@ class JsonController : public engine::MonoBehaviour {
     _subscribed = true;
   }
 
+  // A subscriber that cannot be reached now keeps the handler, which then does nothing.
   void OnDestroy() override {
-    if (!_subscribed || !_onSubscribeReferences) return;
-    for (auto* s : _onSubscribeReferences->GetOnSubscribeList()) s->OnReceiveData().Remove(Handler());
+    auto* references = _onSubscribeReferences.Get();
+    if (!_subscribed || !references) return;
+    for (auto* s : references->GetOnSubscribeList()) s->OnReceiveData().Remove(Handler());
   }
 
  private:
   bool Complete() const { return _jsonConfiguration && _onSubscribeReferences && _notifier; }
-  engine::Action<DataType> Handler() { return engine::Action<DataType>(this, &JsonController::OnUpdate); }
+  // Equal for every call on one controller, so that removing finds it; harmless once the
+  // controller is gone.
+  engine::Action<DataType> Handler() {
+    return engine::Action<DataType>::Keyed(this, 1, [self = engine::Ref<JsonController>(this)](DataType record) {
+      if (JsonController* alive = self.Get()) alive->OnUpdate(std::move(record));
+    });
+  }
   void OnUpdate(DataType record) {
     _dataHandler->SaveData(record);
-    if (auto stored = _dataHandler->GetLoadData()) _notifier->NotifyAll(*stored);
+    auto stored = _dataHandler->GetLoadData();
+    if (auto* notifier = _notifier.Get(); stored && notifier) notifier->NotifyAll(*stored);
   }
 
   std::unique_ptr<DataHandler<DataType>> _dataHandler;

@@ -163,3 +163,31 @@ TEST_F(ComponentsTest, JsonControllerSavesReadsBackAndNotifies) {
   GameObject::Create("Incomplete")->AddComponent<JsonHandler::JsonController<Score>>();
   EXPECT_TRUE(log.Contains("missing some of its references", engine::LogType::Error));
 }
+
+TEST_F(ComponentsTest, JsonControllerOutlivedByItsSubscribersOrOutlivingItsNotifierIsSafe) {
+  ScoreView view;
+  Observer::DataSubscriber<Score> source;
+  JsonHandler::JsonConfiguration config{"safe"};
+  auto* notifierGo = GameObject::Create("Notifier");
+  auto* notifier = notifierGo->AddConfiguredComponent<Notifier>([&](Notifier& n) { n.view = &view; });
+  auto* subsGo = GameObject::Create("Subscribers");
+  auto* subs = subsGo->AddConfiguredComponent<Subscribers>([&](Subscribers& s) { s.source = &source; });
+  auto* controller = GameObject::Create("Controller")->AddConfiguredComponent<JsonHandler::JsonController<Score>>([&](auto& c) {
+    c._jsonConfiguration = &config;
+    c._onSubscribeReferences = subs;
+    c._notifier = notifier;
+  });
+  Engine::Tick();
+  engine::Object::DestroyImmediate(notifierGo);
+  Engine::Tick();
+  source.OnReceiveData().Invoke(Score{3});  // saved; nobody left to notify
+  EXPECT_EQ(controller->GetData()->points, 3);
+  EXPECT_TRUE(view.seen.empty());
+
+  engine::Object::DestroyImmediate(subsGo);
+  Engine::Tick();
+  engine::Object::DestroyImmediate(controller->gameObject());  // cannot reach its subscribers any more
+  Engine::Tick();
+  source.OnReceiveData().Invoke(Score{4});  // the handler left behind does nothing
+  EXPECT_TRUE(view.seen.empty());
+}
