@@ -67,7 +67,7 @@ class PushNotificationContent {
   std::shared_ptr<const ChannelId> _channgelId;
   std::string _title;
   std::string _text;
-  std::string _dateTime;
+  std::string _dateTime;  // Use format: dd-MM-yyyy HH:mm:ss
 };
 
 class AndroidNotifications : public engine::MonoBehaviour {
