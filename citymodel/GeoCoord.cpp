@@ -29,9 +29,36 @@ GeoCoord GeoCoord::GetLocation(double moveX, double moveY) const {
 }
 
 std::string FormatGeneral(double value) {
+    // Shortest round-trip digits; plain notation for decimal exponents -5 < e < 15, else
+    // d.dddE+XX with at least two exponent digits.
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, res.ptr);
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const std::string sci(buf, res.ptr);
+    const size_t ePos = sci.find('e');
+    if (ePos == std::string::npos) return sci;  // inf, nan
+    const bool negative = sci[0] == '-';
+    std::string digits;
+    for (size_t i = negative ? 1 : 0; i < ePos; ++i)
+        if (sci[i] != '.') digits += sci[i];
+    const int exponent = std::stoi(sci.substr(ePos + 1));
+    std::string out = negative ? "-" : "";
+    if (exponent > -5 && exponent < 15) {
+        if (exponent < 0) {
+            out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+        } else if (static_cast<size_t>(exponent) + 1 >= digits.size()) {
+            out += digits + std::string(static_cast<size_t>(exponent) + 1 - digits.size(), '0');
+        } else {
+            out += digits.substr(0, static_cast<size_t>(exponent) + 1) + "." +
+                   digits.substr(static_cast<size_t>(exponent) + 1);
+        }
+        return out;
+    }
+    out += digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    const int absExp = exponent < 0 ? -exponent : exponent;
+    out += exponent < 0 ? "E-" : "E+";
+    if (absExp < 10) out += '0';
+    return out + std::to_string(absExp);
 }
 
 std::string GeoCoord::ToString() const {

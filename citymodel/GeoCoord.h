@@ -42,7 +42,7 @@ public:
     glm::vec3 GetPosition() const { return {static_cast<float>(x), 0.0f, static_cast<float>(y)}; }
 };
 
-// General format of a double, shortest round-trip, locale-independent.
+// General format of a double ("G"): shortest round-trip digits, locale-independent.
 std::string FormatGeneral(double value);
 
 } // namespace Metrofab

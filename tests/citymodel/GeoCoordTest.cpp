@@ -51,6 +51,19 @@ TEST(GeoCoord, TextUsesPointAndNoBlankAfterLon) {
     EXPECT_EQ(GeoCoord(49.5, -8.25).ToString(), "Lat: 49.5, Lon:-8.25");
 }
 
+TEST(GeoCoord, GeneralFormatSwitchesToExponentsOnlyOutsideItsRange) {
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.0, "0"},          {49.5, "49.5"},       {-8.25, "-8.25"},       {0.0001, "0.0001"},
+        {-0.00089831, "-0.00089831"}, {1e-05, "1E-05"}, {-1.5e-07, "-1.5E-07"}, {123456789012345.0, "123456789012345"},
+        {1e15, "1E+15"},     {0.008983152841195214, "0.008983152841195214"}, {1e300, "1E+300"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatGeneral(c.value), c.text) << c.text;
+    EXPECT_EQ(GeoCoord(0.0001, -0.0005).ToString(), "Lat: 0.0001, Lon:-0.0005");
+}
+
 TEST(MapCoord, FromWorldPositionDropsHeight) {
     MapCoord m(glm::vec3(3, 7, 5));
     EXPECT_EQ(m.x, 3);
