@@ -338,7 +338,15 @@ protected:
                     root = r;
                     break;
                 }
-            if (!root || root->GetComponent<UnloadedLandscape>()) continue;
+            if (!root || root->GetComponent<UnloadedLandscape>()) {
+                // Stripped, but other roots keep the scene: when the tile is near again it
+                // must go so that it can be loaded whole.
+                if (scenesTearingDown.Contains(name) && scenesNear.Contains(name)) {
+                    scenesUnloading.Add(name);
+                    StartCoroutine(UnloadAdditiveAsync(scene, name));
+                }
+                continue;
+            }
             scenesTearingDown.Add(name);
             StripStep(*root);
         }

@@ -335,3 +335,36 @@ TEST_F(LandscapeManagerTest, ExtraRootsKeepATileSceneLoadedWhileItsLandscapeRoot
     EXPECT_TRUE(manager->scenesLoaded.Contains("City (-1, 0)"));
     RegisterGrid(4);
 }
+
+TEST_F(LandscapeManagerTest, ATileWithExtraRootsComingBackDuringItsTeardownIsLoadedWholeAgain) {
+    engine::SceneRegistry::Register("City (-1, 0)", [](engine::Scene) {
+        BuildTileRoot({-1, 0}, 2);
+        engine::GameObject::Create("Lamp");
+    });
+    AddManager([](LandscapeManager& m) { m.range = 1; });
+    Settle();
+    MoveCamera(512, 0);  // x = -1 column goes far
+    for (int i = 0; i < 60 && manager->Tile().x != 1; ++i) engine::Engine::Tick();
+    engine::Engine::Tick();
+    engine::Engine::Tick();
+    MoveCamera(0, 0);
+    for (int i = 0; i < 300; ++i) engine::Engine::Tick();
+    ASSERT_TRUE(manager->scenesLoaded.Contains("City (-1, 0)"));
+    auto s = engine::SceneManager::GetSceneByName("City (-1, 0)");
+    ASSERT_TRUE(s.isLoaded());
+    engine::GameObject* root = nullptr;
+    int lamps = 0;
+    for (auto* r : s.GetRootGameObjects()) {
+        if (r->name() == "Landscape") root = r;
+        lamps += r->name() == "Lamp";
+    }
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(lamps, 1);
+    EXPECT_EQ(root->transform()->childCount(), 2);
+    EXPECT_NE(root->GetComponent<engine::TerrainCollider>(), nullptr);
+    EXPECT_NE(root->GetComponent<Landscape>(), nullptr);
+    EXPECT_TRUE(root->GetComponent<engine::Terrain>()->terrainData);
+    EXPECT_EQ(root->GetComponent<UnloadedLandscape>(), nullptr);
+    EXPECT_EQ(LoadedTiles(), Square(0, 0, 1));
+    RegisterGrid(4);
+}
