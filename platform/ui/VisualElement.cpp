@@ -432,9 +432,9 @@ void Panel::RunScheduler() {
       item->_fn(ts);
       if (item->_until && item->_until()) item->_active = false;
     }
-    // Items that ran their one time are done; paused ones stay for Resume.
+    // Items that ran their one time are done; paused ones leave too (Resume puts them back).
     auto& v = e->_items;
-    v.erase(std::remove_if(v.begin(), v.end(), [](auto& i) { return !i->_active && i->_ranOnce && !i->_intervalMs; }), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(), [](auto& i) { return !i->_active; }), v.end());
   }
 }
 

@@ -152,6 +152,20 @@ TEST_F(Fixture, SchedulerRunsOnceAfterDelayRepeatsAndWaitsForAPanel) {
   panel.Update();
   EXPECT_EQ(every, 2);
   EXPECT_EQ(once, 1);
+  rep->Resume();
+  panel.Update();
+  EXPECT_EQ(every, 3);
+  // A paused item nobody holds any more is let go (a control that slides often pauses many).
+  auto token = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = token;
+  auto held = e->schedule().Execute([token] {});
+  held->Every(16);
+  token.reset();
+  panel.Update();
+  held->Pause();
+  panel.Update();
+  held.reset();
+  EXPECT_TRUE(watch.expired());
 }
 
 TEST_F(Fixture, AttachAndDetachEventsReachTheWholeSubtreeAndMovesWithinAPanelRaiseNone) {
