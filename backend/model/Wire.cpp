@@ -576,7 +576,11 @@ class StreamReader final : public nlohmann::json_sax<Json> {
   bool boolean(bool v) override { return Scalar(Json(v)); }
   bool number_integer(number_integer_t v) override { return Scalar(Json(v)); }
   bool number_unsigned(number_unsigned_t v) override { return Scalar(Json(v)); }
-  bool number_float(number_float_t v, const string_t&) override { return Scalar(Json(v)); }
+  // A text member takes a number as it is written ("1.50" stays "1.50"); integers have one form.
+  bool number_float(number_float_t v, const string_t& text) override {
+    if (!inTree_ && TargetTakesText()) return Scalar(Json(text));
+    return Scalar(Json(v));
+  }
   bool string(string_t& v) override { return Scalar(Json(std::move(v))); }
   bool binary(binary_t&) override {
     parseError = "Binary values are not JSON.";
@@ -697,6 +701,13 @@ class StreamReader final : public nlohmann::json_sax<Json> {
     std::string key;                    // its name as written
     std::size_t index = 0;              // list frames: the item being read
   };
+
+  bool TargetTakesText() const {
+    if (frames_.empty()) return rootOps_->takesText;
+    const Frame& f = frames_.back();
+    if (!f.isRecord) return f.items->takesText;
+    return f.field != kExtension && f.desc->fields[f.field].takesText;
+  }
 
   void CheckDepth() const {
     if (frames_.size() + treeStack_.size() >= MaxDepth)

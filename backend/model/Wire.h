@@ -62,6 +62,7 @@ struct SlotOps {
   void (*read)(void* target, Json& value);
   const RecordDesc* (*beginRecord)(void* target, void*& record);  // none unless the place holds a record
   const SlotOps* (*beginList)(void* target, void*& list);         // none unless it holds a list; gives its items' slot
+  bool takesText = false;  // a JSON number read into it is kept as written
 };
 
 struct FieldDesc {
@@ -74,6 +75,7 @@ struct FieldDesc {
   void (*writeText)(const void* record, std::string& out);
   const RecordDesc* (*beginRecord)(void* record, void*& nested);  // as in SlotOps, for this member
   const SlotOps* (*beginList)(void* record, void*& list);
+  bool takesText = false;  // as in SlotOps
 };
 
 struct RecordDesc {
@@ -337,7 +339,7 @@ struct ItemSlot {
     Codec<X>::Read(static_cast<std::vector<X>*>(list)->emplace_back(), v);
   }
   static constexpr SlotOps MakeOps() {
-    SlotOps ops{&Read, nullptr, nullptr};
+    SlotOps ops{&Read, nullptr, nullptr, std::is_same_v<X, std::string>};
     if constexpr (HoldsRecord<X>)
       ops.beginRecord = [](void* list, void*& record) -> const RecordDesc* {
         return RecordStarter<X>()(static_cast<std::vector<X>*>(list)->emplace_back(), record);
@@ -355,7 +357,8 @@ struct ItemSlot {
 template <class T>
 struct RootSlot {
   static constexpr SlotOps MakeOps() {
-    SlotOps ops{[](void* t, Json& v) { Codec<T>::Read(*static_cast<T*>(t), v); }, nullptr, nullptr};
+    SlotOps ops{[](void* t, Json& v) { Codec<T>::Read(*static_cast<T*>(t), v); }, nullptr, nullptr,
+                std::is_same_v<typename Unwrap<T>::type, std::string>};
     if constexpr (HoldsRecord<T>)
       ops.beginRecord = [](void* t, void*& record) { return RecordStarter<T>()(*static_cast<T*>(t), record); };
     if constexpr (HoldsList<T>)
@@ -412,7 +415,8 @@ consteval FieldDesc Field(std::string_view name, Rule rule) {
   if (rule == Rule::Nullable && !detail::CanBeEmpty<typename Ops::Type>)
     throw "a nullable member needs a type that can hold no value";
   return FieldDesc{name,        rule,        &Ops::Read,          &Ops::Clear,       &Ops::Has,
-                   &Ops::Write, &Ops::WriteText, Ops::BeginRecord(), Ops::BeginList()};
+                   &Ops::Write, &Ops::WriteText, Ops::BeginRecord(), Ops::BeginList(),
+                   std::is_same_v<typename detail::Unwrap<typename Ops::Type>::type, std::string>};
 }
 
 template <class R, std::size_t N>

@@ -144,6 +144,12 @@ TEST(WireReading, ScalarsAreReadLeniently) {
       {R"("name":-4,)", false, [](auto& s) { EXPECT_EQ(s.Name, "-4"); }},
       {R"("name":1.5,)", false, [](auto& s) { EXPECT_EQ(s.Name, "1.5"); }},
       {R"("name":true,)", false, [](auto& s) { EXPECT_EQ(s.Name, "true"); }},
+      // a number becomes its text as written, not a reformatted value
+      {R"("name":1.50,)", false, [](auto& s) { EXPECT_EQ(s.Name, "1.50"); }},
+      {R"("name":1E5,)", false, [](auto& s) { EXPECT_EQ(s.Name, "1E5"); }},
+      {R"("name":-0.0e-3,)", false, [](auto& s) { EXPECT_EQ(s.Name, "-0.0e-3"); }},
+      {R"("name":123456789012345678901234,)", false,
+       [](auto& s) { EXPECT_EQ(s.Name, "123456789012345678901234"); }},
       {R"("name":[],)", true},
       {R"("name":{},)", true},
       {R"("damage":"42",)", false, [](auto& s) { EXPECT_EQ(s.Damage, 42); }},
@@ -188,6 +194,15 @@ TEST(WireReading, ScalarsAreReadLeniently) {
       c.check(s);
     }
   }
+}
+
+TEST(WireReading, TextListItemsAndNumbersBesideThemKeepTheirForms) {
+  // Items of a text list take numbers as written; a number member next to them stays a number.
+  const auto c = Wire::Read<ConflictResponseDto>(R"({"message":2.50,"items":["a",1.0,3e0],"error":"Conflict","x":1.50})");
+  EXPECT_EQ(c.Message, "2.50");
+  EXPECT_EQ(*c.Items, (std::vector<std::string>{"a", "1.0", "3e0"}));
+  EXPECT_EQ(c.AdditionalProperties.at("x"), Json(1.5));
+  EXPECT_EQ(Wire::Read<GetSkillDto>(R"({"cooldown":2.50,"energy":"fire","type":"basic","id":"s"})").Cooldown, 2.5);
 }
 
 TEST(WireReading, BooleansAcceptTheirTextInAnyCase) {
