@@ -136,11 +136,12 @@ class AnimationsController : public Initializer::MonoInitializer<> {
   // Plays a step and its chain on a layer; true when the step started.
   bool Play(const Step& data, int layer) {
     try {
-      if (!data || !_animatorValue || !_animator || !ValidLayer(layer)) throw std::logic_error("not initialised");
+      if (!data) throw std::logic_error("no step");
       if (data->animation == AnimationEnumType{}) {
         DefaultAnimation(layer);
         return false;
       }
+      if (!_animatorValue || !_animator || !ValidLayer(layer)) throw std::logic_error("not initialised");
       const auto l = static_cast<std::size_t>(layer);
       if (_layerLocked[l]) return false;
       if (data->animation == _currentAnimation[l]) return false;

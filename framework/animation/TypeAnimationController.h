@@ -88,9 +88,10 @@ template <class InputType, class BattleAnimations>
 class AnimationHandler : public Factory::IIdentifiable<InputType> {
  public:
   InputType _inputType{};
-  TypeAnimationsHandler<InputType, BattleAnimations>* _animationHandler = nullptr;
+  engine::Ref<TypeAnimationsHandler<InputType, BattleAnimations>> _animationHandler;
   InputType Id() const override { return _inputType; }
-  TypeAnimationsHandler<InputType, BattleAnimations>* GetTypeHandler() const { return _animationHandler; }
+  // Null when none was authored or it has been destroyed.
+  TypeAnimationsHandler<InputType, BattleAnimations>* GetTypeHandler() const { return _animationHandler.Get(); }
 };
 
 }  // namespace AnimationController::Handlers
@@ -111,7 +112,9 @@ class TypeOFAnimationController : public AnimationsController<AnimationEnumType,
     if (!_animationsHandlersDictionary) throw std::logic_error("TypeOFAnimationController: not initialised");
     AnimationEnumType current = this->GetCurrentAnimation(0);
     const Handler* handler = _animationsHandlersDictionary->GetProduct(input);
-    auto step = handler->GetTypeHandler()->GetCurrentAnimationData(input, current);
+    auto* typeHandler = handler->GetTypeHandler();
+    if (typeHandler == nullptr) throw std::logic_error("TypeOFAnimationController: the handler of this input has no type handler");
+    auto step = typeHandler->GetCurrentAnimationData(input, current);
     this->Play(step, 0);
   }
 
@@ -137,7 +140,13 @@ class TypeOFAnimationController : public AnimationsController<AnimationEnumType,
   }
 
  private:
-  engine::Action<InputType> Action() { return engine::Action<InputType>(this, &TypeOFAnimationController::DoAnimation); }
+  // Equal for every call on one controller, so that removing finds it; a handler left in a
+  // source the controller can no longer reach does nothing once the controller is gone.
+  engine::Action<InputType> Action() {
+    return engine::Action<InputType>::Keyed(this, 1, [self = engine::Ref<TypeOFAnimationController>(this)](InputType input) {
+      if (TypeOFAnimationController* alive = self.Get()) alive->DoAnimation(std::move(input));
+    });
+  }
 
   std::unique_ptr<Factory::DictionaryFactory<InputType, const Handler*>> _animationsHandlersDictionary;
   std::vector<engine::Ref<SubscriberInitializer>> _subscribed;

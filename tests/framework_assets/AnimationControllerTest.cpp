@@ -257,3 +257,45 @@ TEST_F(AnimationTest, InputValuesPlayTheirHandlersStep) {
   empty->InitializeAsync().Forget();
   EXPECT_TRUE(log.Contains("Empty have a empty animation Initializer ", engine::LogType::Log));
 }
+
+TEST_F(AnimationTest, ZeroValueStepPlaysTheDefaultEvenBeforeInitialize) {
+  TestController* c = Make(nullptr, false);
+  engine::LogCapture log;
+  EXPECT_FALSE(c->Play(S(EAnim::None), 1));
+  EXPECT_EQ(c->defaults, (std::vector<int>{1}));
+  EXPECT_FALSE(log.Contains("Please initialize it"));
+}
+
+namespace {
+Observer::DataSubscriber<int> g_externalSource;
+class ExternalSource : public Initializer::MonoInitializer<Observer::ISubscriberWithData<int>*> {
+ protected:
+  Observer::ISubscriberWithData<int>* GetModule() override { return &g_externalSource; }
+};
+}  // namespace
+
+TEST_F(AnimationTest, InputControllerGoneOrMiswiredIsNeverReached) {
+  g_externalSource = {};
+  auto* go = engine::GameObject::Create("Fighter");
+  animator = go->AddComponent<engine::Animator>();
+  animator->SetController(Machine());
+  auto* source = engine::GameObject::Create("Source")->AddComponent<ExternalSource>();
+  auto* controller = go->AddConfiguredComponent<InputController>([&](InputController& c) {
+    c._animator = animator;
+    c._animationsHandlers.push_back({});
+    c._animationsHandlers.back()._inputType = 1;  // no type handler authored
+    c._inputsSubscribers.push_back(source);
+  });
+  source->InitializeAsync().Forget();
+  controller->InitializeAsync().Forget();
+  Engine::RunFrames(3);
+  ASSERT_TRUE(controller->IsInitialized());
+  EXPECT_THROW(g_externalSource.OnReceiveData().Invoke(1), std::logic_error);
+
+  engine::Object::DestroyImmediate(source->gameObject());
+  Engine::Tick();
+  engine::Object::DestroyImmediate(go);  // its source's initializer is gone: the handler stays behind
+  Engine::Tick();
+  g_externalSource.OnReceiveData().Invoke(1);  // and does nothing
+  g_externalSource = {};
+}
