@@ -6,7 +6,7 @@
 
 namespace Metrofab::Instancing {
 
-int SubMeshCount(const engine::Mesh& mesh) { return mesh.triangles.empty() ? 0 : 1; }
+int SubMeshCount(const engine::Mesh& mesh) { return mesh.subMeshCount(); }
 
 int ClampSubMesh(const engine::Mesh* mesh, int subMeshIndex) {
     if (!mesh) return subMeshIndex;
@@ -17,10 +17,11 @@ std::array<std::uint32_t, 5> Args(const engine::Mesh* mesh, int subMeshIndex, in
     std::array<std::uint32_t, 5> a{};
     if (mesh) {
         bool exists = subMeshIndex >= 0 && subMeshIndex < SubMeshCount(*mesh);
-        a[0] = exists ? std::uint32_t(mesh->triangles.size()) : 0;
+        engine::SubMeshDescriptor sub = exists ? mesh->GetSubMesh(subMeshIndex) : engine::SubMeshDescriptor{};
+        a[0] = std::uint32_t(std::max(sub.indexCount, 0));
         a[1] = std::uint32_t(std::max(instanceCount, 0));
-        a[2] = 0;  // index start of the only sub-mesh
-        a[3] = 0;  // its base vertex
+        a[2] = std::uint32_t(std::max(sub.indexStart, 0));
+        a[3] = std::uint32_t(sub.baseVertex);  // the GPU reads it as a signed word
     }
     return a;
 }

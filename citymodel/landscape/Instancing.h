@@ -15,7 +15,7 @@ class Terrain;
 
 namespace Metrofab::Instancing {
 
-// A mesh is one sub-mesh of all its triangles.
+// The mesh's sub-meshes (one of all its triangles unless it lists index ranges).
 int SubMeshCount(const engine::Mesh& mesh);
 int ClampSubMesh(const engine::Mesh* mesh, int subMeshIndex);
 // Index count, instance count, index start, base vertex, 0; without a mesh the first four are 0.

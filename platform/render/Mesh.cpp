@@ -4,6 +4,12 @@
 
 namespace engine {
 
+SubMeshDescriptor Mesh::GetSubMesh(int index) const {
+    if (index < 0 || index >= subMeshCount()) throw std::out_of_range("Mesh - no sub-mesh " + std::to_string(index));
+    if (subMeshes.empty()) return {0, static_cast<int>(triangles.size()), 0};
+    return subMeshes[static_cast<std::size_t>(index)];
+}
+
 void Mesh::Validate() const {
     if (triangles.size() % 3 != 0) throw std::out_of_range("Mesh - index count is not a multiple of 3");
     for (int i : triangles)

@@ -13,6 +13,13 @@
 
 namespace engine {
 
+// One index range of a mesh, drawn with its own material.
+struct SubMeshDescriptor {
+    int indexStart = 0;
+    int indexCount = 0;
+    int baseVertex = 0;
+};
+
 class Mesh {
 public:
     std::string name;
@@ -23,6 +30,15 @@ public:
     std::vector<glm::vec2> uv;
     std::vector<Color> colors;
     Bounds bounds;
+    // Index ranges of `triangles`; when empty, the mesh is one sub-mesh of all its triangles
+    // (or none when it has no triangles).
+    std::vector<SubMeshDescriptor> subMeshes;
+
+    int subMeshCount() const {
+        return subMeshes.empty() ? (triangles.empty() ? 0 : 1) : static_cast<int>(subMeshes.size());
+    }
+    // Throws std::out_of_range for an index outside 0 .. subMeshCount() - 1.
+    SubMeshDescriptor GetSubMesh(int index) const;
 
     int vertexCount() const { return static_cast<int>(vertices.size()); }
     int triangleCount() const { return static_cast<int>(triangles.size() / 3); }

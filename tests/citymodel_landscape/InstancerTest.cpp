@@ -91,6 +91,27 @@ TEST_F(InstancerTest, TreesAreCopiedOnceAndDrawnEveryFrameWithOneCall) {
     EXPECT_TRUE(engine::Graphics::InstancedDraws().empty());
 }
 
+TEST_F(InstancerTest, SubMeshIndexIsClampedAndTheWordsDescribeThatSubMesh) {
+    auto mesh = TwoTriangles();
+    mesh->vertices.push_back({2, 0, 0});
+    mesh->triangles = {0, 1, 2, 0, 2, 3, 0, 1, 2};
+    mesh->subMeshes = {{0, 6, 0}, {6, 3, 1}};
+    data->SetTreeInstances({engine::TreeInstance{}, engine::TreeInstance{}, engine::TreeInstance{}});
+    struct Case {
+        int asked, clamped;
+        engine::IndirectArgs args;
+    } cases[] = {{5, 1, {3, 3, 6, 1, 0}}, {-1, 0, {6, 3, 0, 0, 0}}, {1, 1, {3, 3, 6, 1, 0}}};
+    for (auto& c : cases) {
+        auto* trees = AddTrees(mesh, c.asked);
+        engine::Engine::Tick();
+        EXPECT_EQ(trees->subMeshIndex, c.clamped) << c.asked;
+        EXPECT_EQ(trees->args, c.args) << c.asked;
+        ASSERT_EQ(engine::Graphics::InstancedDraws().size(), 1u);
+        EXPECT_EQ(engine::Graphics::InstancedDraws()[0].subMeshIndex, c.clamped);
+        engine::Object::DestroyImmediate(trees);
+    }
+}
+
 TEST_F(InstancerTest, WithoutAMeshEveryWordIsZeroAndNothingIsDrawn) {
     data->SetTreeInstances({engine::TreeInstance{}});
     auto* trees = AddTrees(nullptr);
