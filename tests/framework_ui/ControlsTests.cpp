@@ -433,7 +433,9 @@ TEST_F(UiFixture, ShadowVerticesFollowTheTableForRadiusTenOnAHundredByForty) {
   struct Case { int i; float x, y; bool solid; } cases[] = {
       {0, 5, 45, false}, {1, 5, -5, false}, {2, 95, -5, false}, {3, 95, 45, false}, {4, 5, 35, true}, {5, 5, 5, true},
       {6, 95, 5, true},  {7, 95, 35, true}, {8, 105, 35, false}, {9, -5, 35, false}, {10, -5, 5, false}, {11, 105, 5, false},
-      {12, 100, 5 - 10 * std::cos(static_cast<float>(M_PI) / 6), false},
+      // arcs, clockwise from straight up: 30, 60 | 120, 150 | 210, 240 | 300, 330 degrees
+      {12, 100, -3.6603f, false}, {13, 103.6603f, 0, false}, {14, 103.6603f, 40, false}, {15, 100, 43.6603f, false},
+      {16, 0, 43.6603f, false},   {17, -3.6603f, 40, false}, {18, -3.6603f, 0, false},   {19, 0, -3.6603f, false},
   };
   for (auto& c : cases) {
     EXPECT_NEAR(V(*s, c.i).x, c.x, 1e-4) << c.i;
@@ -531,6 +533,8 @@ TEST_F(UiFixture, GradientStylesDriveLinearAndRadialMeshes) {
   Mount(tiny, 0.05f, 10);
   panel.Repaint();
   const auto& lm = lin->RecordedMeshes()[0];
+  const glm::vec3 corners[] = {{0, 50, 0}, {0, 0, 0}, {100, 0, 0}, {100, 50, 0}};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(lm.vertices[static_cast<size_t>(i)].position, corners[i]) << i;
   EXPECT_EQ(lm.vertices[1].tint, C32(1, 0, 0));  // the green stop in between does not show
   EXPECT_EQ(lm.vertices[0].tint, C32(0, 0, 1));
   const auto& sm = side->RecordedMeshes()[0];
@@ -540,6 +544,7 @@ TEST_F(UiFixture, GradientStylesDriveLinearAndRadialMeshes) {
   ASSERT_EQ(rm.vertices.size(), 81u);
   ASSERT_EQ(rm.indices.size(), 384u);
   EXPECT_EQ((std::vector<std::uint16_t>(rm.indices.begin(), rm.indices.begin() + 6)), (std::vector<std::uint16_t>{0, 1, 10, 10, 9, 0}));
+  for (int v : {0, 10, 44, 80}) EXPECT_EQ(rm.vertices[static_cast<size_t>(v)].position, (glm::vec3{10.0f * (v % 9), 10.0f * (v / 9), 0})) << v;
   EXPECT_EQ(rm.vertices[40].tint, C32(1, 0, 0));  // centre
   EXPECT_EQ(rm.vertices[0].tint, C32(0, 0, 1));   // corner
   EXPECT_EQ(rm.vertices[80].tint, C32(0, 0, 1));
