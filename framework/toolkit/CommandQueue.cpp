@@ -29,7 +29,7 @@ void CommandQueue::RunNextCommand() {
 
 void CommandQueue::Done() {
   if (_onExecutionDone) _onExecutionDone.Invoke();
-  if (_commandQueue != nullptr) _commandQueue->NotifyCommandDone();
+  if (ICommandQueue* parent = _commandQueue.Get()) parent->NotifyCommandDone();
 }
 
 LoopingCommandQueue::LoopingCommandQueue(const std::vector<NodeCommandPtr>& nodeCommands) : _nodeCommandsArray(nodeCommands) {
@@ -70,7 +70,7 @@ void LoopingCommandQueue::RunNextCommand() {
 void LoopingCommandQueue::Done() {
   Refill();
   if (_onExecutionDone) _onExecutionDone.Invoke();
-  if (_commandQueue != nullptr) _commandQueue->NotifyCommandDone();
+  if (ICommandQueue* parent = _commandQueue.Get()) parent->NotifyCommandDone();
 }
 
 }  // namespace Commands

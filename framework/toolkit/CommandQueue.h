@@ -3,6 +3,7 @@
 // back when it is finished; a queue is itself a command, so queues nest.
 
 #include "platform/Event.h"
+#include "platform/Ref.h"
 
 #include <deque>
 #include <memory>
@@ -40,14 +41,32 @@ class ICommandQueue : public virtual INodeCommand {
 
 using NodeCommandPtr = std::shared_ptr<INodeCommand>;
 
+namespace detail {
+// The queue a command reports to. Our own queues are tracked, so that a command that
+// reports back after its queue is gone reaches nothing.
+class QueueLink {
+ public:
+  void Set(ICommandQueue* queue) {
+    _queue = queue;
+    auto* lived = dynamic_cast<const engine::detail::Lived*>(queue);
+    _life = lived ? lived->Life() : nullptr;
+  }
+  ICommandQueue* Get() const { return _life && !_life->alive ? nullptr : _queue; }
+
+ private:
+  ICommandQueue* _queue = nullptr;
+  std::shared_ptr<engine::detail::LifeBlock> _life;
+};
+}  // namespace detail
+
 // Runs its commands once; afterwards it is spent and Execute() goes straight to done.
-class CommandQueue : public ICommandQueue {
+class CommandQueue : public ICommandQueue, public engine::detail::Lived {
  public:
   explicit CommandQueue(const std::vector<NodeCommandPtr>& nodeCommands);
 
   engine::Event<>& OnExecutionDone() override { return _onExecutionDone; }
   void NotifyCommandDone() override;
-  void SetCommandQueue(ICommandQueue* commandQueue) override { _commandQueue = commandQueue; }
+  void SetCommandQueue(ICommandQueue* commandQueue) override { _commandQueue.Set(commandQueue); }
   void Execute() override;
   // Only while commands remain.
   void RunNextCommand();
@@ -55,19 +74,19 @@ class CommandQueue : public ICommandQueue {
  private:
   void Done();
   std::deque<NodeCommandPtr> _nodeCommands;
-  ICommandQueue* _commandQueue = nullptr;
+  detail::QueueLink _commandQueue;
   engine::Event<> _onExecutionDone;
 };
 
 // Refills itself with all its commands when a pass ends; the next Execute() runs the
 // sequence again. It does not start a new pass by itself.
-class LoopingCommandQueue : public ICommandQueue {
+class LoopingCommandQueue : public ICommandQueue, public engine::detail::Lived {
  public:
   explicit LoopingCommandQueue(const std::vector<NodeCommandPtr>& nodeCommands);
 
   engine::Event<>& OnExecutionDone() override { return _onExecutionDone; }
   void NotifyCommandDone() override;
-  void SetCommandQueue(ICommandQueue* commandQueue) override { _commandQueue = commandQueue; }
+  void SetCommandQueue(ICommandQueue* commandQueue) override { _commandQueue.Set(commandQueue); }
   // Over no commands a pass is empty and completes at once.
   void Execute() override;
   void RunNextCommand();
@@ -76,22 +95,22 @@ class LoopingCommandQueue : public ICommandQueue {
   void Refill();
   void Done();
   std::deque<NodeCommandPtr> _nodeCommands;
-  ICommandQueue* _commandQueue = nullptr;
+  detail::QueueLink _commandQueue;
   std::vector<NodeCommandPtr> _nodeCommandsArray;
   engine::Event<> _onExecutionDone;
 };
 
 class NodeCommand : public INodeCommand {
  public:
-  void SetCommandQueue(ICommandQueue* commandQueue) override { _commandQueue = commandQueue; }
+  void SetCommandQueue(ICommandQueue* commandQueue) override { _commandQueue.Set(commandQueue); }
 
  protected:
   void NotifyOnCommandDone() {
-    if (_commandQueue != nullptr) _commandQueue->NotifyCommandDone();
+    if (ICommandQueue* queue = _commandQueue.Get()) queue->NotifyCommandDone();
   }
 
  private:
-  ICommandQueue* _commandQueue = nullptr;
+  detail::QueueLink _commandQueue;
 };
 
 }  // namespace Commands

@@ -97,3 +97,22 @@ TEST(CommandQueue, EmptySlotIsRefused) {
   EXPECT_THROW(CommandQueue({nullptr}), std::invalid_argument);
   EXPECT_THROW(LoopingCommandQueue({nullptr}), std::invalid_argument);
 }
+
+TEST(CommandQueue, CommandReportingAfterItsQueueIsGoneReachesNothing) {
+  for (bool looping : {false, true}) {
+    std::vector<std::string> log;
+    auto held = std::make_shared<Step>("held", &log, true);
+    auto nested = std::make_shared<CommandQueue>(std::vector<NodeCommandPtr>{held});
+    std::shared_ptr<ICommandQueue> top;
+    if (looping)
+      top = Queue<LoopingCommandQueue>({nested}, &log, "top");
+    else
+      top = Queue<CommandQueue>({nested}, &log, "top");
+    top->Execute();
+    top.reset();  // the holder of the top queue lets it go while a command still runs
+    held->Finish();  // the nested queue finishes; its parent is gone
+    nested.reset();
+    held->Finish();  // and now its own queue is gone too
+    EXPECT_EQ(log, (std::vector<std::string>{"held"})) << looping;
+  }
+}
