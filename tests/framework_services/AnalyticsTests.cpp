@@ -484,3 +484,16 @@ TEST_F(AnalyticsClient, DestroyedWhileARequestRunsStaysQuiet) {
 TEST(AnalyticsPositions, TwoDecimalsWithAPoint) {
   EXPECT_EQ(Analytics::PositionToString({1.5f, -2.0f, 3.254f}), "(1.50, -2.00, 3.25)");
 }
+
+TEST_F(AnalyticsClient, AnswerAlreadyQueuedWhenTheComponentGoesReachesNothing) {
+  auto* a = Started();
+  engine::LogCapture log;
+  auto pending = a->LogEventAsync("queued");
+  // Let the answer arrive and its completion wait for the next frame.
+  for (int i = 0; i < 2000 && analytics_.Requests("/event").empty(); ++i) std::this_thread::sleep_for(1ms);
+  std::this_thread::sleep_for(200ms);
+  engine::Object::DestroyImmediate(a->gameObject());
+  engine::Engine::RunFrames(3);
+  EXPECT_FALSE(pending.IsCompletedSuccessfully());
+  EXPECT_FALSE(log.Contains("queued"));
+}
