@@ -69,10 +69,13 @@ std::optional<glm::vec2> InteriorPoint(const std::vector<glm::vec2>& ring,
     // A contour that lies within the hole is smaller than it; one that holds the hole (its
     // outline, even when the two touch) is larger.
     const double ringArea = AbsArea(ring);
+    std::vector<const std::vector<glm::vec2>*> smaller;
+    for (const auto* o : others)
+        if (o->size() >= 3 && AbsArea(*o) < ringArea) smaller.push_back(o);
     auto valid = [&](glm::vec2 p) {
         if (!Inside(ring, p)) return false;
-        for (const auto* o : others)
-            if (o->size() >= 3 && AbsArea(*o) < ringArea && Inside(*o, p)) return false;
+        for (const auto* o : smaller)
+            if (Inside(*o, p)) return false;
         return true;
     };
     auto crossings = [](const std::vector<glm::vec2>& r, float y, std::vector<float>& xs) {
