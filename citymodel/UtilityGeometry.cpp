@@ -408,6 +408,17 @@ void DrawLine(engine::Texture2D& texture, int x0, int y0, int x1, int y1, engine
 
 void TangentSolver(engine::Mesh& mesh) { mesh.RecalculateTangents(); }
 
+namespace {
+// One decimal, halves rounded away from zero on the float's exact value (the "f1" format).
+std::string OneDecimal(float v) {
+    const std::string exact = fmt::format("{:.60f}", std::fabs(static_cast<double>(v)));
+    const size_t dot = exact.find('.');
+    uint64_t tenths = std::stoull(exact.substr(0, dot)) * 10 + static_cast<uint64_t>(exact[dot + 1] - '0');
+    if (exact[dot + 2] >= '5') ++tenths;
+    return (v < 0.0f ? "-" : "") + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+}  // namespace
+
 std::string GetTimeText(int64_t millisecs, bool sign, TIME_TEXT_FORMAT format, bool full_display) {
     std::string prefix;
     if (millisecs > 0 && sign) prefix = "+";
@@ -430,11 +441,11 @@ std::string GetTimeText(int64_t millisecs, bool sign, TIME_TEXT_FORMAT format, b
             else if (minutes > 0) text = fmt::format("{}:{:02}", minutes, seconds);
             else text = fmt::format("{}", seconds);
             break;
-        case TIME_TEXT_FORMAT::S_s: text = fmt::format("{:.1f}", static_cast<float>(m) * 0.001f); break;
+        case TIME_TEXT_FORMAT::S_s: text = OneDecimal(static_cast<float>(m) * 0.001f); break;
         case TIME_TEXT_FORMAT::HH_MM_SS_s:
             if (isLong) text = fmt::format("{}'{:02}:{:02}.{}", hours, minutes, seconds, tenths);
             else if (minutes > 0) text = fmt::format("{}:{:02}.{}", minutes, seconds, tenths);
-            else text = fmt::format("{:.1f}", static_cast<float>(m % 60000) * 0.001f);
+            else text = OneDecimal(static_cast<float>(m % 60000) * 0.001f);
             break;
         default: return {};
     }

@@ -213,6 +213,12 @@ TEST(UtilityGeometry, Texts) {
         {1500, false, U::TIME_TEXT_FORMAT::S_s, false, "1.5"},
         {61500, false, U::TIME_TEXT_FORMAT::HH_MM_SS_s, false, "1:01.5"},
         {2500, false, U::TIME_TEXT_FORMAT::HH_MM_SS_s, false, "2.5"},
+        // One decimal rounds halves away from zero, as number formats do.
+        {250, false, U::TIME_TEXT_FORMAT::S_s, false, "0.3"},
+        {-1250, false, U::TIME_TEXT_FORMAT::S_s, false, "-1.3"},
+        {750, false, U::TIME_TEXT_FORMAT::S_s, false, "0.8"},
+        {2250, false, U::TIME_TEXT_FORMAT::HH_MM_SS_s, false, "2.3"},
+        {3449, false, U::TIME_TEXT_FORMAT::S_s, false, "3.4"},
         {0, true, U::TIME_TEXT_FORMAT::S_sss, false, "0.000"},
         {5, false, static_cast<U::TIME_TEXT_FORMAT>(9), false, ""},
     };
