@@ -89,6 +89,8 @@ void Tabs::LayoutPages() {
 void Tabs::SetValueWithoutNotify(int index) {
   if (index < 0 || index >= static_cast<int>(_tabContents.size())) return;
   _selectedIndex = index;
+  // A slide still running would pull the pages back towards its own target.
+  if (_animationSchedule) _animationSchedule->Pause();
   LayoutPages();
 }
 

@@ -165,6 +165,18 @@ TEST_F(TabsFixture, SlideEasesHalfwayAtHalfTimeAndRetargetsWithoutAJump) {
   EXPECT_FLOAT_EQ(Left(0), -600);
 }
 
+TEST_F(TabsFixture, SelectingWithoutNotifyDuringASlideEndsTheSlide) {
+  tabs->SetSelectedIndex(1);
+  Tick(0);
+  Tick(100);
+  tabs->SetValueWithoutNotify(2);
+  EXPECT_FLOAT_EQ(Left(2), 0);
+  Tick(300);  // the old slide no longer pulls the pages towards page 1
+  EXPECT_FLOAT_EQ(Left(2), 0);
+  EXPECT_FLOAT_EQ(Left(1), -300);
+  EXPECT_EQ(changes, (std::vector<int>{1}));
+}
+
 TEST_F(TabsFixture, DetachAndAttachKeepsPagesInOrderAndTheSelection) {
   tabs->SetValueWithoutNotify(2);
   auto first = tabs->Pages()[0];
