@@ -219,7 +219,7 @@ TEST_F(HandlersTest, ParentDestroyedDuringTheDownloadFailsTheInstantiation) {
   auto* parent = GameObject::Create("Parent");
   auto* handler = SingleTemplateAddressableHandler::Instance();
   auto t = handler->InstantiateAsync<pool_test::Item>(std::string("Item"), parent->transform());
-  ASSERT_FALSE(t.IsDone());
+  EXPECT_FALSE(t.IsDone());  // the server stays up until the join below
   engine::Object::DestroyImmediate(parent);
   for (int i = 0; i < 2000 && !t.IsDone(); ++i) {
     engine::Engine::Tick();
