@@ -235,3 +235,13 @@ TEST_F(HandlersTest, ParentDestroyedDuringTheDownloadFailsTheInstantiation) {
   }
   EXPECT_EQ(engine::Addressables::LiveOperationCount(), 0);
 }
+
+TEST_F(HandlersTest, SingleLabelDownloadKeepsAnOwningCallbackIntact) {
+  auto* dl = AddressablesLabelDownloader::Instance();
+  auto seen = std::make_shared<std::vector<float>>();
+  auto t = dl->DownloadLabelAsync(std::string("content"), [seen](float p) { seen->push_back(p); });
+  RunUntil([&] { return t.IsDone(); });
+  ASSERT_TRUE(t.IsCompletedSuccessfully());
+  EXPECT_EQ(seen->back(), 1.0f);
+  EXPECT_EQ(seen.use_count(), 1);  // the call's copies are gone, and only once
+}
