@@ -215,3 +215,43 @@ TEST_F(AddressableStreamerTest, TerrainInfoProbesTheGroundTexture) {
     engine::Engine::RunFor(0.6);
     EXPECT_EQ(probe->textureIndex, 2);
 }
+
+TEST_F(AddressableStreamerTest, FlyingPastTheShiftThresholdPlacesCatalogueTilesAtMapPositionMinusOffset) {
+    engine::Engine::Reset();
+    CreateMapRoot(kSize);
+    names = RegisterGrid(6, 1);
+    camObject = engine::GameObject::Create("Camera");
+    camObject->SetTag("MainCamera");
+    camObject->AddComponent<engine::Camera>();
+    streamerObject = engine::GameObject::Create("Streamer");
+    auto* origin = streamerObject->AddComponent<OriginManager>();
+    Catalogue();
+    AddManager([](AddressableLandscapeManager& m) { m.range = 1; });
+    std::map<std::string, int> unloads;
+    engine::SceneManager::sceneUnloaded() += [&](engine::Scene s) { ++unloads[s.name()]; };
+    // Fly north-east at about 150 m/s for 20 s, then hover.
+    for (int f = 0; f < 1200; ++f) {
+        camObject->transform()->Translate({2, 0, 1.5f});
+        engine::Engine::Tick();
+    }
+    for (int f = 0; f < 900; ++f) engine::Engine::Tick();
+    EXPECT_GT(glm::length(origin->GetOffset()), 2000);
+    glm::vec3 map = camObject->transform()->position() + origin->GetOffset();
+    TileIndex under = manager->GetLandscapeTileAtWorldPosition({map.x, 0, map.z});
+    EXPECT_EQ(manager->Tile(), under);
+    EXPECT_EQ(TilesLoaded(), 9);
+    for (auto& name : manager->scenesLoaded) {
+        if (name.rfind("City", 0) != 0) continue;
+        TileIndex t = TileNames::GetTileFromSceneName(name, "City", 100);
+        EXPECT_LE(std::abs(t.x - under.x), 1) << name;
+        EXPECT_LE(std::abs(t.y - under.y), 1) << name;
+        auto s = engine::SceneManager::GetSceneByName(name);
+        ASSERT_FALSE(s.GetRootGameObjects().empty()) << name;
+        glm::vec3 expected = manager->GetWorldPositionForTile(t) - origin->GetOffset();
+        EXPECT_NEAR(glm::distance(s.GetRootGameObjects()[0]->transform()->position(), expected), 0, 1e-2) << name;
+    }
+    for (auto& [name, count] : unloads) EXPECT_EQ(count, 1) << name;
+    EXPECT_FALSE(unloads.empty());
+    EXPECT_NEAR(TerrainQueries::GetAltitudeAtWorldPosition(camObject->transform()->position()),
+                TileHeight(under.x, under.y), 1e-2);
+}
