@@ -120,6 +120,8 @@ TileSceneFile TileSceneFile::Parse(const std::string& jsonText) {
             tree.heightScale = row[3];
             tree.widthScale = row[4];
             tree.rotation = row[5];
+            if (!(row[6] >= 0.0f && row[6] < 65536.0f))
+                throw TileSceneFileError("tile file - a tree's prototype index must be 0..65535");
             tree.prototypeIndex = int(row[6]);
             trees.push_back(tree);
         }

@@ -88,6 +88,9 @@ TEST(TileSceneFile, BadFilesAreRefusedWithTheReason) {
         {"resolution", [](json& j) { j["terrain"]["heightmapResolution"] = 0; }, "bad heightmap resolution"},
         {"size", [](json& j) { j["terrain"]["size"] = {0, 1, 1}; }, "size must be positive"},
         {"tree", [](json& j) { j["terrain"]["trees"] = {{1, 2}}; }, "seven numbers"},
+        {"tree prototype", [](json& j) { j["terrain"]["trees"] = {{0.5, 0, 0.5, 1, 1, 0, 1e30}}; }, "prototype index"},
+        {"negative tree prototype", [](json& j) { j["terrain"]["trees"] = {{0.5, 0, 0.5, 1, 1, 0, -1}}; },
+         "prototype index"},
         {"missing terrain", [](json& j) { j.erase("terrain"); }, "missing \"terrain\""},
         {"density", [](json& j) { j["terrain"]["detailObjectDensity"] = 2; }, "0..1"},
     };
