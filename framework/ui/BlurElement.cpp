@@ -82,7 +82,7 @@ void BlurElement::Refresh() {
   if (CameraRenderer()) CameraRenderer()(*camera, *backgroundTexture);
   blurMaterial->floats["_BlurAmount"] = blurAmount;
   Blit(*backgroundTexture, *tempTexture, blurAmount, tintColor, {1, 0, 0, 0});
-  Blit(*tempTexture, *backgroundTexture, blurAmount, Color::White(), {0, 1, 0, 0});
+  Blit(*tempTexture, *backgroundTexture, blurAmount, Color::white(), {0, 1, 0, 0});
   // Panel units are taken as screen pixels scaled by the screen height over 600.
   float s = static_cast<float>(screenH) / 600.0f;
   Rect r = worldBound();
@@ -119,7 +119,7 @@ class BlurElementTraits : public UxmlTraits {
     UxmlTraits::Init(ve, bag, cc);
     auto& b = static_cast<BlurElement&>(ve);
     b.blurAmount = UxmlFloatAttributeDescription{"blur-amount", 1}.GetValueFromBag(bag, cc);
-    b.tintColor = UxmlColorAttributeDescription{"tint-color", Color::White()}.GetValueFromBag(bag, cc);
+    b.tintColor = UxmlColorAttributeDescription{"tint-color", Color::white()}.GetValueFromBag(bag, cc);
     b.updateInterval = UxmlFloatAttributeDescription{"update-interval", 0.1f}.GetValueFromBag(bag, cc);
   }
 };

@@ -44,7 +44,7 @@ std::vector<GradientElement::GradientStop> GradientElement::ParseStops(const std
     auto parts = SplitDropEmpty(entry, ' ');
     if (parts.size() < 2) continue;
     Color c;
-    if (!Color::TryParseHtml(parts[0], c)) continue;
+    if (!TryParseHtmlColor(parts[0], c)) continue;
     std::string pos(Trim(parts[1]));
     float v;
     if (!pos.empty() && pos.back() == '%') {
@@ -89,7 +89,7 @@ glm::vec2 GradientElement::ParseRadialPosition(const std::string& text) {
 }
 
 Color GradientElement::ColorAt(const std::vector<GradientStop>& stops, float f) {
-  if (stops.empty()) return Color::White();
+  if (stops.empty()) return Color::white();
   if (f <= stops.front().offset) return stops.front().color;
   if (f >= stops.back().offset) return stops.back().color;
   for (size_t i = 0; i + 1 < stops.size(); ++i) {
@@ -102,7 +102,7 @@ Color GradientElement::ColorAt(const std::vector<GradientStop>& stops, float f) 
               a.color.b + (b.color.b - a.color.b) * t, a.color.a + (b.color.a - a.color.a) * t};
     }
   }
-  return Color::White();
+  return Color::white();
 }
 
 void GradientElement::OnCustomStyleResolved() {

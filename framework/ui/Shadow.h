@@ -17,7 +17,7 @@ class Shadow : public engine::UIElements::VisualElement {
   int shadowOffsetY = 0;
   int shadowCornerSubdivisions() const { return 3; }
   std::vector<engine::UIElements::Vertex> k_Vertices;
-  engine::UIElements::Color clearColor = engine::UIElements::Color::Clear();
+  engine::UIElements::Color clearColor = engine::UIElements::Color::clear();
 
   static const std::vector<std::uint16_t>& Indices();
   static void RegisterFactory();

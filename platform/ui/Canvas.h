@@ -46,14 +46,14 @@ class Text : public MonoBehaviour {
  public:
   std::string text;
   int fontSize = 14;
-  UIElements::Color color = UIElements::Color::Black();
+  UIElements::Color color = UIElements::Color::black();
   TextAnchor alignment = TextAnchor::UpperLeft;
 };
 
 class Image : public MonoBehaviour {
  public:
   std::shared_ptr<Sprite> sprite;
-  UIElements::Color color = UIElements::Color::White();
+  UIElements::Color color = UIElements::Color::white();
   bool raycastTarget = true;
 };
 

@@ -31,7 +31,7 @@ bool ParseAttribute(const std::string& text, bool& out) {
   if (low == "false") { out = false; return true; }
   return false;
 }
-bool ParseAttribute(const std::string& text, Color& out) { return Color::TryParseHtml(text, out); }
+bool ParseAttribute(const std::string& text, Color& out) { return TryParseHtmlColor(text, out); }
 
 void UxmlTraits::Init(VisualElement& ve, const UxmlAttributeBag& bag, const CreationContext& cc) {
   std::string v;

@@ -88,7 +88,7 @@ static void DrawElement(cairo_t* cr, VisualElement& e, float scale, glm::vec2 or
       cairo_fill(cr);
     }
     if (s.backgroundImage) DrawImage(cr, *s.backgroundImage, x, y, w, h, s.backgroundImageTint);
-    if (auto* img = dynamic_cast<Image*>(&e); img && img->image) DrawImage(cr, *img->image, x, y, w, h, Color::White());
+    if (auto* img = dynamic_cast<Image*>(&e); img && img->image) DrawImage(cr, *img->image, x, y, w, h, Color::white());
     for (auto& mesh : e.RecordedMeshes()) {
       if (mesh.indices.size() < 3) continue;
       cairo_pattern_t* p = cairo_pattern_create_mesh();

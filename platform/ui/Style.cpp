@@ -47,7 +47,7 @@ static int Hex(char c) {
   return -1;
 }
 
-bool Color::TryParseHtml(std::string_view text, Color& out) {
+bool TryParseHtmlColor(std::string_view text, Color& out) {
   text = Trim(text);
   if (text.empty()) return false;
   if (text.front() == '#') {
@@ -139,7 +139,7 @@ bool ParseStyleValue(std::string_view text, float& out) {
   return ParseFloat(text, out);
 }
 
-bool ParseStyleValue(std::string_view text, Color& out) { return Color::TryParseHtml(text, out); }
+bool ParseStyleValue(std::string_view text, Color& out) { return TryParseHtmlColor(text, out); }
 
 bool ParseStyleValue(std::string_view text, std::vector<float>& out) {
   std::vector<float> result;

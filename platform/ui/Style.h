@@ -11,19 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/render/Color.h"
+
 namespace engine::UIElements {
 
-struct Color {
-  float r = 0, g = 0, b = 0, a = 0;
-  constexpr Color() = default;
-  constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
-  static constexpr Color White() { return {1, 1, 1, 1}; }
-  static constexpr Color Black() { return {0, 0, 0, 1}; }
-  static constexpr Color Clear() { return {0, 0, 0, 0}; }
-  bool operator==(const Color&) const = default;
-  // "#rgb", "#rgba", "#rrggbb", "#rrggbbaa", rgb()/rgba() and the common colour names.
-  static bool TryParseHtml(std::string_view text, Color& out);
-};
+// The UI shares the engine's colour.
+using Color = engine::Color;
+// "#rgb", "#rgba", "#rrggbb", "#rrggbbaa", rgb()/rgba() and the common colour names.
+bool TryParseHtmlColor(std::string_view text, Color& out);
 
 // 8-bit colour, as vertex tints carry it; rounded like the GPU's unorm conversion.
 struct Color32 {
@@ -112,13 +107,13 @@ using TexturePtr = std::shared_ptr<Texture2D>;
   X(Justify, justifyContent, "justify-content", Justify::FlexStart, false)    \
   X(Overflow, overflow, "overflow", Overflow::Visible, false)                 \
   X(float, opacity, "opacity", 1.0f, false)                                   \
-  X(Color, backgroundColor, "background-color", Color::Clear(), false)        \
-  X(Color, color, "color", Color::Black(), true)                              \
-  X(Color, borderColor, "border-color", Color::Clear(), false)                \
+  X(Color, backgroundColor, "background-color", Color::clear(), false)        \
+  X(Color, color, "color", Color::black(), true)                              \
+  X(Color, borderColor, "border-color", Color::clear(), false)                \
   X(float, borderWidth, "border-width", 0.0f, false)                          \
   X(float, borderRadius, "border-radius", 0.0f, false)                        \
   X(TexturePtr, backgroundImage, "background-image", nullptr, false)          \
-  X(Color, backgroundImageTint, "-unity-background-image-tint-color", Color::White(), false) \
+  X(Color, backgroundImageTint, "-unity-background-image-tint-color", Color::white(), false) \
   X(float, fontSize, "font-size", 14.0f, true)                                \
   X(TextAnchor, textAlign, "-unity-text-align", TextAnchor::UpperLeft, true)  \
   X(std::vector<float>, transitionDuration, "transition-duration", std::vector<float>{}, false)

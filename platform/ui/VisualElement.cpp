@@ -84,7 +84,7 @@ bool CustomStyle::TryGetValue(const std::string& name, int& out) const {
 }
 bool CustomStyle::TryGetValue(const std::string& name, Color& out) const {
   std::string s;
-  return TryGetValue(name, s) && Color::TryParseHtml(s, out);
+  return TryGetValue(name, s) && TryParseHtmlColor(s, out);
 }
 
 void Manipulator::SetTarget(VisualElement* t) {

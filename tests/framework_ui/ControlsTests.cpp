@@ -518,7 +518,7 @@ TEST(GradientParsing, StopsSortSkipInvalidAndRadialPositionsRead) {
   EXPECT_FLOAT_EQ(stops[1].offset, 0.5f);
   EXPECT_FLOAT_EQ(stops[2].offset, 1);
   EXPECT_TRUE(GradientElement::ParseStops("nothing, here 5").empty());
-  EXPECT_EQ(GradientElement::ColorAt({}, 0.3f), Color::White());
+  EXPECT_EQ(GradientElement::ColorAt({}, 0.3f), Color::white());
   struct Case { const char* text; glm::vec2 p; } cases[] = {
       {"", {0.5f, 0.5f}}, {"right", {1, 0.5f}}, {"TOP", {0.5f, 0}}, {"25% 75%", {0.25f, 0.75f}},
       {"40%", {0.4f, 0.5f}}, {"x%", {0.5f, 0.5f}}, {"left bottom extra", {0, 1}}, {"top left", {0.5f, 0.5f}},

@@ -292,7 +292,7 @@ TEST(ColourParsing, HtmlFormsAndNames) {
   };
   for (auto& c : cases) {
     Color out;
-    EXPECT_EQ(Color::TryParseHtml(c.text, out), c.ok) << c.text;
+    EXPECT_EQ(TryParseHtmlColor(c.text, out), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(out, c.c) << c.text;
     }
