@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/http/HttpClient.h"
 #include "platform/http/Sha256.h"
 
 namespace Ombrel::Analytics {
@@ -113,20 +114,7 @@ std::string StatusName(int status) {
 }
 
 std::string EncodePathSegment(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                      c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(hex[c >> 4]);
-      out.push_back(hex[c & 0x0F]);
-    }
-  }
+  std::string out = engine::http::PercentEncode(text);
   // "." and ".." are unreserved but would still climb the path.
   if (out == "." || out == "..") {
     std::string dots;

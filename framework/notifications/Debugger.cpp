@@ -6,6 +6,7 @@
 #include "framework/notifications/Notification.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
+#include "platform/http/HttpClient.h"
 #include "platform/ui/DeviceLinks.h"
 
 namespace Debug_Error {
@@ -29,22 +30,7 @@ void Debugger::Warning(const std::string& message, engine::Action<> okButton) {
   NotificationManager::ShowWarning(std::make_shared<ErrorNotification>(ErrorNotification{message, "", std::move(okButton)}));
 }
 
-std::string Debugger::EscapeDataString(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+std::string Debugger::EscapeDataString(const std::string& text) { return engine::http::PercentEncode(text); }
 
 bool Debugger::IsValidRecipient(const std::string& address) {
   for (unsigned char c : address)

@@ -92,6 +92,9 @@ class Transfer {
   std::atomic<bool> _cancelled{false};
 };
 
+// Percent-encodes every byte outside the unreserved set (A-Z a-z 0-9 - . _ ~), upper-case hex.
+std::string PercentEncode(std::string_view text);
+
 // One blocking request on the calling thread. `transfer` may be null.
 Response Perform(const Request& request, const ClientOptions& options, Transfer* transfer);
 
