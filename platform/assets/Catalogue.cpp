@@ -1,5 +1,6 @@
 #include "platform/assets/Catalogue.h"
 
+#include "platform/Paths.h"
 #include "platform/http/Sha256.h"
 
 #include <nlohmann/json.hpp>
@@ -173,21 +174,7 @@ void VerifyContent(const CatalogueEntry& entry, const std::string& bytes) {
 
 void ContentCache::Store(const CatalogueEntry& entry, const std::string& bytes) const {
   VerifyContent(entry, bytes);
-  std::filesystem::create_directories(_directory);
-  auto target = PathFor(entry);
-  auto temp = target;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      throw std::runtime_error("cannot write cache file " + temp.string());
-    }
-  }
-  std::filesystem::rename(temp, target);
+  Paths::WriteFileAtomically(PathFor(entry), bytes);
 }
 
 void ContentCache::Clear() const {
