@@ -2,6 +2,7 @@
 
 #include "platform/Debug.h"
 #include "platform/Paths.h"
+#include "platform/assets/Catalogue.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,15 +21,6 @@ std::unique_ptr<EnvironmentConfig>& Shared() {
 }
 
 std::filesystem::path ConfigPath() { return EnvironmentConfig::CONFIG_FILE_PATH; }
-
-std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + p.string());
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("cannot read " + p.string());
-  return ss.str();
-}
 
 // Keeps an unreadable file under a free ".invalid" name so that a hand edit survives.
 void SetAside(const std::filesystem::path& p) {
@@ -76,7 +68,7 @@ EnvironmentConfig EnvironmentConfig::Load() {
   EnsureResourcesDirectoryExists();
   const auto path = ConfigPath();
   if (!std::filesystem::exists(path)) return CreateDefault();
-  std::string text = ReadAll(path);
+  std::string text = engine::ReadWholeFile(path);
   try {
     auto j = nlohmann::ordered_json::parse(text);
     if (j.is_null()) return CreateDefault();
