@@ -12,6 +12,7 @@
 #include "platform/GameObject.h"
 #include "platform/Paths.h"
 #include "platform/Prefs.h"
+#include "tests/framework_services/DataDir.h"
 
 using namespace Audios;
 using engine::PlayerPrefs;
@@ -24,13 +25,7 @@ class AudioManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Engine::Reset();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ombrel-audio-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-            std::to_string(getpid()));
-    std::filesystem::remove_all(dir_);
-    engine::Paths::SetPersistentDataPath(dir_);
-    PlayerPrefs::Reload();
-    PlayerPrefs::DeleteAll();
+    dir_ = OmbrelTest::FreshDataDir("ombrel-audio-");
     mixer_ = std::make_shared<engine::AudioMixer>(std::vector<std::string>{"music", "effects"}, 5.0f);
     a_ = std::make_shared<engine::AudioSource>("A");
     b_ = std::make_shared<engine::AudioSource>("B");

@@ -11,6 +11,7 @@
 #include "platform/Debug.h"
 #include "platform/Paths.h"
 #include "platform/Prefs.h"
+#include "tests/framework_services/DataDir.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/Haptics.h"
 
@@ -23,13 +24,7 @@ namespace {
 class Feedback : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ombrel-feedback-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-            std::to_string(getpid()));
-    std::filesystem::remove_all(dir_);
-    engine::Paths::SetPersistentDataPath(dir_);
-    PlayerPrefs::Reload();
-    PlayerPrefs::DeleteAll();
+    dir_ = OmbrelTest::FreshDataDir("ombrel-feedback-");
     engine::Haptics::Reset();
     engine::CameraImpulses::Clear();
     engine::Device::ResetFacts();

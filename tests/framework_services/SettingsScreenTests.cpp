@@ -12,6 +12,7 @@
 #include "platform/GameObject.h"
 #include "platform/Paths.h"
 #include "platform/Prefs.h"
+#include "tests/framework_services/DataDir.h"
 #include "platform/device/QualitySettings.h"
 #include "platform/ui/Markup.h"
 
@@ -42,13 +43,7 @@ class SettingsScreen : public ::testing::Test {
     Engine::Reset();
     UIRuntime::ResetMainPanel(1080, 1920, 1.0f);
     OmbrelUI::RegisterCustomControls();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ombrel-settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-            std::to_string(getpid()));
-    std::filesystem::remove_all(dir_);
-    Paths::SetPersistentDataPath(dir_);
-    PlayerPrefs::Reload();
-    PlayerPrefs::DeleteAll();
+    dir_ = OmbrelTest::FreshDataDir("ombrel-settings-");
     QualitySettings::Reset();
     mixer_ = std::make_shared<AudioMixer>(std::vector<std::string>{"MusicVolume"}, 5.0f);
   }

@@ -12,6 +12,7 @@
 #include "platform/GameObject.h"
 #include "platform/Paths.h"
 #include "platform/Prefs.h"
+#include "tests/framework_services/DataDir.h"
 #include "platform/Time.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/Permissions.h"
@@ -43,13 +44,7 @@ class Tutorial : public ::testing::Test {
     Engine::Reset();
     Time::SetTimeScale(1);
     UIRuntime::ResetMainPanel(1080, 1920, 1.0f);
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ombrel-tutorial-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-            std::to_string(getpid()));
-    std::filesystem::remove_all(dir_);
-    Paths::SetPersistentDataPath(dir_);
-    PlayerPrefs::Reload();
-    PlayerPrefs::DeleteAll();
+    dir_ = OmbrelTest::FreshDataDir("ombrel-tutorial-");
     Permissions::Reset();
     SystemScreens::Reset();
     LocationService::SetEnabledByUser(false);
