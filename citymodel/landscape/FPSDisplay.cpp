@@ -28,16 +28,8 @@ void FPSDisplay::OnGUI() {
     engine::DebugOverlay::Label({0, 0, float(engine::DebugOverlay::ScreenWidth()), float(size)}, Text(), style);
 }
 
-void FPSDisplay::OnEnable() {
-    engine::Ref<FPSDisplay> self(this);
-    overlay_ = engine::AddOverlayPass([self] {
-        if (auto* d = self.Get(); d && d->isActiveAndEnabled()) d->OnGUI();
-    });
-}
+void FPSDisplay::OnEnable() { overlay_ = engine::AddOverlayPass(this, &FPSDisplay::OnGUI); }
 
-void FPSDisplay::OnDisable() {
-    if (overlay_) engine::Engine::RemoveFrameHook(overlay_);
-    overlay_ = 0;
-}
+void FPSDisplay::OnDisable() { engine::RemoveOverlayPass(overlay_); }
 
 }  // namespace Metrofab

@@ -190,16 +190,8 @@ protected:
         }
     }
 
-    void OnEnable() override {
-        engine::Ref<LandscapeStreamer> self(this);
-        overlay_ = engine::AddOverlayPass([self] {
-            if (auto* s = self.Get(); s && s->isActiveAndEnabled()) s->OnGUI();
-        });
-    }
-    void OnDisable() override {
-        if (overlay_) engine::Engine::RemoveFrameHook(overlay_);
-        overlay_ = 0;
-    }
+    void OnEnable() override { overlay_ = engine::AddOverlayPass(this, &LandscapeStreamer::OnGUI); }
+    void OnDisable() override { engine::RemoveOverlayPass(overlay_); }
 
     void OnGUI() {
         if (!debug) return;

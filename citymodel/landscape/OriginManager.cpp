@@ -102,16 +102,8 @@ void OriginManager::OnGUI() {
     engine::DebugOverlay::Label({0, 0, float(engine::DebugOverlay::ScreenWidth()), float(size)}, DebugText(), style);
 }
 
-void OriginManager::OnEnable() {
-    engine::Ref<OriginManager> self(this);
-    overlay_ = engine::AddOverlayPass([self] {
-        if (auto* o = self.Get(); o && o->isActiveAndEnabled()) o->OnGUI();
-    });
-}
+void OriginManager::OnEnable() { overlay_ = engine::AddOverlayPass(this, &OriginManager::OnGUI); }
 
-void OriginManager::OnDisable() {
-    if (overlay_) engine::Engine::RemoveFrameHook(overlay_);
-    overlay_ = 0;
-}
+void OriginManager::OnDisable() { engine::RemoveOverlayPass(overlay_); }
 
 }  // namespace Metrofab

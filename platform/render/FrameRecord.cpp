@@ -31,4 +31,9 @@ Engine::HookId AddOverlayPass(std::function<void()> draw) {
     return Engine::AddFrameHook(FramePhase::Paint, std::move(draw));
 }
 
+void RemoveOverlayPass(Engine::HookId& id) {
+    if (id) Engine::RemoveFrameHook(id);
+    id = 0;
+}
+
 }  // namespace engine
