@@ -1,6 +1,7 @@
 #include "citymodel/UtilityGeo.h"
 
 #include "citymodel/Log.h"
+#include "citymodel/UtilityGeometry.h"
 
 #include <algorithm>
 #include <charconv>
@@ -59,16 +60,7 @@ GeoCoord TileToWorldPos(double tile_x, double tile_y, int zoom) {
 }
 
 bool PointInPolygon(const std::vector<MapCoord>& poly, float x, float y) {
-    bool inside = false;
-    if (poly.empty()) return false;
-    const double px = x, py = y;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        const double xi = poly[i].x, yi = poly[i].y, xj = poly[j].x, yj = poly[j].y;
-        if (((yi < py && yj >= py) || (yj < py && yi >= py)) && (xi <= px || xj <= px)) {
-            if (xi + (py - yi) / (yj - yi) * (xj - xi) < px) inside = !inside;
-        }
-    }
-    return inside;
+    return detail::EvenOdd(poly, x, y, [](const MapCoord& p) { return p.x; }, [](const MapCoord& p) { return p.y; });
 }
 
 namespace {

@@ -34,22 +34,6 @@ float AreaSum(const P& points, Fx fx, Fy fy) {
     return s;
 }
 
-template <class P, class Fx, class Fy>
-bool EvenOdd(const P& points, float x, float z, Fx fx, Fy fz) {
-    bool inside = false;
-    const size_t n = points.size();
-    if (n == 0) return false;
-    size_t j = n - 1;
-    for (size_t i = 0; i < n; ++i) {
-        const float xi = fx(points[i]), zi = fz(points[i]), xj = fx(points[j]), zj = fz(points[j]);
-        if (((zi < z && z <= zj) || (zj < z && z <= zi)) && (xi <= x || xj <= x)) {
-            if (xi + (z - zi) / (zj - zi) * (xj - xi) < x) inside = !inside;
-        }
-        j = i;
-    }
-    return inside;
-}
-
 }  // namespace
 
 float GetArea(const std::vector<glm::vec3>& points, bool isSigned) {
@@ -114,11 +98,11 @@ bool CCW(glm::vec2 p1, glm::vec2 p2, glm::vec2 p3) {
 }
 
 bool PointInPolygon(const std::vector<glm::vec3>& points, float x, float z) {
-    return EvenOdd(points, x, z, [](const glm::vec3& p) { return p.x; }, [](const glm::vec3& p) { return p.z; });
+    return detail::EvenOdd(points, x, z, [](const glm::vec3& p) { return p.x; }, [](const glm::vec3& p) { return p.z; });
 }
 
 bool PointInPolygon(const std::vector<glm::vec2>& points, float x, float z) {
-    return EvenOdd(points, x, z, [](const glm::vec2& p) { return p.x; }, [](const glm::vec2& p) { return p.y; });
+    return detail::EvenOdd(points, x, z, [](const glm::vec2& p) { return p.x; }, [](const glm::vec2& p) { return p.y; });
 }
 
 float GetPathLength(const std::vector<glm::vec3>& points, bool closed) {

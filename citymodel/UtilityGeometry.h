@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -40,6 +41,27 @@ inline glm::vec2 GetCentroid(const std::vector<glm::vec2>& points) { return GetC
 bool isLeft(glm::vec2 start, glm::vec2 end, glm::vec2 test);
 bool isRight(glm::vec2 start, glm::vec2 end, glm::vec2 test);
 bool CCW(glm::vec2 p1, glm::vec2 p2, glm::vec2 p3);
+
+namespace detail {
+// Even-odd crossing test over the points' two coordinates, computed in the accessors' type.
+template <class P, class Fx, class Fy>
+bool EvenOdd(const P& points, float x, float z, Fx fx, Fy fz) {
+    using S = std::decay_t<decltype(fx(points[0]))>;
+    const S px = x, pz = z;
+    bool inside = false;
+    const size_t n = points.size();
+    if (n == 0) return false;
+    size_t j = n - 1;
+    for (size_t i = 0; i < n; ++i) {
+        const S xi = fx(points[i]), zi = fz(points[i]), xj = fx(points[j]), zj = fz(points[j]);
+        if (((zi < pz && pz <= zj) || (zj < pz && pz <= zi)) && (xi <= px || xj <= px)) {
+            if (xi + (pz - zi) / (zj - zi) * (xj - xi) < px) inside = !inside;
+        }
+        j = i;
+    }
+    return inside;
+}
+}  // namespace detail
 
 bool PointInPolygon(const std::vector<glm::vec3>& points, float x, float z);
 bool PointInPolygon(const std::vector<glm::vec2>& points, float x, float z);
