@@ -93,6 +93,15 @@ void AnimatorMachine::Evaluate(Animator& owner, float dt) {
     auto behaviours = [&](int state) {
       return layer().def.states[static_cast<std::size_t>(state)].behaviours;  // copy: stable while calling
     };
+    // The fade's target becomes the current state; the state left gets its exit.
+    auto finishFade = [&] {
+      int old = layer().current;
+      auto oldInfo = Info(layer(), old, layer().time);
+      layer().current = layer().next;
+      layer().time = layer().nextTime;
+      layer().next = -1;
+      for (auto& b : behaviours(old)) b->OnStateExit(owner, oldInfo, layerIndex);
+    };
     if (layer().def.states.empty()) continue;
     if (!layer().entered) {
       layer().entered = true;
@@ -101,14 +110,7 @@ void AnimatorMachine::Evaluate(Animator& owner, float dt) {
     if (layer().request) {
       auto [state, normalized] = *layer().request;
       layer().request.reset();
-      if (layer().next >= 0) {  // a fade interrupted by another: the target becomes current
-        int old = layer().current;
-        auto oldInfo = Info(layer(), old, layer().time);
-        layer().current = layer().next;
-        layer().time = layer().nextTime;
-        layer().next = -1;
-        for (auto& b : behaviours(old)) b->OnStateExit(owner, oldInfo, layerIndex);
-      }
+      if (layer().next >= 0) finishFade();  // a fade interrupted by another: the target becomes current
       layer().next = state;
       layer().nextTime = 0.0f;
       layer().fadeElapsed = 0.0f;
@@ -119,14 +121,7 @@ void AnimatorMachine::Evaluate(Animator& owner, float dt) {
     if (layer().next >= 0) {
       layer().nextTime += dt;
       layer().fadeElapsed += dt;
-      if (layer().fadeElapsed >= layer().fadeDuration && (dt > 0 || layer().fadeDuration == 0.0f)) {
-        int old = layer().current;
-        auto oldInfo = Info(layer(), old, layer().time);
-        layer().current = layer().next;
-        layer().time = layer().nextTime;
-        layer().next = -1;
-        for (auto& b : behaviours(old)) b->OnStateExit(owner, oldInfo, layerIndex);
-      }
+      if (layer().fadeElapsed >= layer().fadeDuration && (dt > 0 || layer().fadeDuration == 0.0f)) finishFade();
     }
     for (auto& b : behaviours(layer().current))
       b->OnStateUpdate(owner, Info(layer(), layer().current, layer().time), layerIndex);
