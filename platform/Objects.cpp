@@ -413,31 +413,26 @@ void Lifecycle::RunStarts() {
   }
 }
 
-void Lifecycle::RunFixedUpdate() {
+// Behaviours added during the pass wait for the next one.
+void Lifecycle::CallStartedLive(const char* what, void (*fn)(Component*)) {
   World& w = W();
   const std::size_t n = w.live.size();
   for (std::size_t i = 0; i < n; ++i) {
     Behaviour* b = w.live[i];
-    if (b && b->started_) Call(b, "FixedUpdate", [](Component* x) { static_cast<Behaviour*>(x)->FixedUpdate(); });
+    if (b && b->started_) Call(b, what, fn);
   }
+}
+
+void Lifecycle::RunFixedUpdate() {
+  CallStartedLive("FixedUpdate", [](Component* x) { static_cast<Behaviour*>(x)->FixedUpdate(); });
 }
 
 void Lifecycle::RunUpdate() {
-  World& w = W();
-  const std::size_t n = w.live.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = w.live[i];
-    if (b && b->started_) Call(b, "Update", [](Component* x) { static_cast<Behaviour*>(x)->Update(); });
-  }
+  CallStartedLive("Update", [](Component* x) { static_cast<Behaviour*>(x)->Update(); });
 }
 
 void Lifecycle::RunLateUpdate() {
-  World& w = W();
-  const std::size_t n = w.live.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = w.live[i];
-    if (b && b->started_) Call(b, "LateUpdate", [](Component* x) { static_cast<Behaviour*>(x)->LateUpdate(); });
-  }
+  CallStartedLive("LateUpdate", [](Component* x) { static_cast<Behaviour*>(x)->LateUpdate(); });
 }
 
 void Lifecycle::CompactLive() {

@@ -129,6 +129,7 @@ struct Lifecycle {
   static void RunFixedUpdate();
   static void RunUpdate();
   static void RunLateUpdate();
+  static void CallStartedLive(const char* what, void (*fn)(Component*));  // every started live behaviour
   static void CompactLive();
   static void StopRoutines(MonoBehaviour* m);
   static void SetSceneRecursive(GameObject* go, int handle);
