@@ -76,6 +76,14 @@ TEST(WireDates, TimePointsConvertBothWays) {
             "1970-01-01T00:00:00+00:00");
   EXPECT_THROW(DateTimeOffset::FromParts(2025, 2, 29), std::out_of_range);
   EXPECT_THROW(DateTimeOffset::MinValue().ToTimePoint(), std::out_of_range);
+  // Both ends of the system clock's range (about 1678 to 2262) are guarded, not only the lower one.
+  EXPECT_THROW(DateTimeOffset::FromParts(9999, 12, 31).ToTimePoint(), std::out_of_range);
+  EXPECT_THROW(DateTimeOffset::FromParts(2263, 1, 1).ToTimePoint(), std::out_of_range);
+  EXPECT_THROW(DateTimeOffset::FromParts(1677, 1, 1).ToTimePoint(), std::out_of_range);
+  for (int year : {1700, 2200}) {
+    const auto inside = DateTimeOffset::FromParts(year, 6, 1);
+    EXPECT_EQ(DateTimeOffset::FromTimePoint(inside.ToTimePoint()), inside) << year;
+  }
   EXPECT_THROW(DateTimeOffset::FromParts(2025, 1, 1, 0, 0, 0, 0, 15 * 60), std::out_of_range);
 }
 
