@@ -137,11 +137,33 @@ TEST_F(AddressablesTest, FailedLoadsCarryTheirError) {
 }
 
 TEST_F(AddressablesTest, CorruptCacheOrLocalFileFailsTheLoad) {
+  auto reason = [](const auto& handle) {
+    try {
+      if (auto e = handle.OperationException()) std::rethrow_exception(e);
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
   WriteFile(_dir.root / "markup/ui.dat", "<ui!>");  // local file, same size, other digest
   auto h = Addressables::LoadAssetAsync<std::string>("ui");
   RunUntilDone(h);
   EXPECT_EQ(h.Status(), AsyncOperationStatus::Failed);
+  EXPECT_NE(reason(h).find("SHA-256 digest does not match"), std::string::npos) << reason(h);
   Addressables::Release(h);
+
+  // A remote entry already in the cache whose cached copy was altered afterwards.
+  auto dl = Addressables::DownloadDependenciesAsync("cfg", true);
+  RunUntilDone(dl);
+  ASSERT_EQ(dl.Status(), AsyncOperationStatus::Succeeded);
+  const auto& entry = *Addressables::GetCatalogue().Find("cfg");
+  ASSERT_TRUE(Addressables::Cache().Contains(entry));
+  WriteFile(Addressables::Cache().PathFor(entry), R"({"speed": 9})");  // same size, other digest
+  auto cfg = Addressables::LoadAssetAsync<nlohmann::ordered_json>("cfg");
+  RunUntilDone(cfg);
+  EXPECT_EQ(cfg.Status(), AsyncOperationStatus::Failed);
+  EXPECT_NE(reason(cfg).find("SHA-256 digest does not match"), std::string::npos) << reason(cfg);
+  Addressables::Release(cfg);
 }
 
 TEST_F(AddressablesTest, InstantiatesUnderAParentAndReleasesTheInstance) {
