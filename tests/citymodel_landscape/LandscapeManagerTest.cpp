@@ -154,6 +154,10 @@ TEST_F(LandscapeManagerTest, ACameraStayingInsideOneTileLoadsNothingMore) {
         engine::Engine::Tick();
     }
     EXPECT_EQ(loads, 0);
+    // The counter does hear loads: crossing into new tiles raises them.
+    MoveCamera(3 * 512, 2 * 512);
+    Settle();
+    EXPECT_GT(loads, 0);
 }
 
 TEST_F(LandscapeManagerTest, RangeZeroKeepsOnlyTheCurrentTile) {

@@ -194,6 +194,7 @@ TEST_F(ServiceLocatorTest, ServiceDestroyedBeforeItsRegisterEndsQuietly) {
 
 TEST_F(ServiceLocatorTest, ResetEmptiesTheRegistry) {
   locator.RegisterService(Record(nullptr), "k");
+  ASSERT_TRUE(locator.IsIndexContained("k"));  // a null registration still counts until the reset
   Engine::Reset();
   EXPECT_FALSE(locator.IsIndexContained("k"));
 }

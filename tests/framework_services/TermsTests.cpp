@@ -133,8 +133,11 @@ TEST_F(TermsScreen, WithoutNextSceneAcceptDoesNothing) {
   terms_->_nextScene.reset();
   S(terms_, "AcceptTermsToggle")->setValue(true);
   S(terms_, "AcceptPolicyToggle")->setValue(true);
+  // The button is live, so only the missing scene keeps the screen where it is.
+  ASSERT_TRUE(terms_->TermsAccepted() && terms_->PolicyAccepted());
+  ASSERT_TRUE(E(terms_, "AcceptBTN")->enabledSelf());
   Tap(E(terms_, "AcceptBTN"));
-  Engine::Tick();
+  Engine::RunFrames(3);
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "Terms");
 }
 

@@ -51,9 +51,14 @@ TEST_F(PrefsTest, ValuesSurviveSaveAndReload) {
 }
 
 TEST_F(PrefsTest, UnsavedChangesAreDroppedByReload) {
+  PlayerPrefs::SetInt("saved", 7);
+  PlayerPrefs::Save();
+  PlayerPrefs::SetInt("saved", 8);
   PlayerPrefs::SetInt("tutorial", 1);
+  ASSERT_TRUE(PlayerPrefs::HasKey("tutorial"));
   PlayerPrefs::Reload();
   EXPECT_FALSE(PlayerPrefs::HasKey("tutorial"));
+  EXPECT_EQ(PlayerPrefs::GetInt("saved"), 7);  // the saved value comes back, not the later change
 }
 
 TEST_F(PrefsTest, CorruptFileIsSetAsideNotLost) {
