@@ -70,6 +70,23 @@ TEST_F(ObserverTest, DestroyedSubscriberTakesBackItsHandlers) {
   // The copy taken before is a separate value and keeps its handler.
   copyBefore.Invoke(1);
   EXPECT_EQ(r.got, std::vector<int>{1});
+
+  // Right after its destruction handler the subscriber's own event has lost what it
+  // subscribed, while a handler someone added directly stays.
+  struct Watched : IntMono {
+    void OnDestroy() override {
+      IntMono::OnDestroy();
+      OnReceiveData().Invoke(2);
+    }
+  };
+  Recorder mine, direct;
+  auto* watched = GameObject::Create("W")->AddComponent<Watched>();
+  watched->OnSubscribe(Action<int>(&mine, &Recorder::OnValue));
+  watched->OnReceiveData().Add({&direct, &Recorder::OnValue});
+  watched->OnReceiveData().Invoke(1);
+  Object::DestroyImmediate(watched->gameObject());
+  EXPECT_EQ(mine.got, std::vector<int>{1});
+  EXPECT_EQ(direct.got, (std::vector<int>{1, 2}));
 }
 
 TEST_F(ObserverTest, HandlerConvertsEvenWithoutListenersAndPropagatesFailures) {
