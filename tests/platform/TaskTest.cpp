@@ -183,6 +183,20 @@ TEST_F(TaskTest, WhenAllAndWhenAny) {
   EXPECT_TRUE(failed.IsFaulted());
 }
 
+TEST_F(TaskTest, WhenAllOverAMemberThatNeverCompletesIsLetGo) {
+  // The join must not own its members back: the group, its member and the join would
+  // otherwise keep one another alive, and LeakSanitizer reports them at exit.
+  for (int i = 0; i < 3; ++i) {
+    TaskCompletionSource<int> never;
+    auto all = WhenAll(never.GetTask(), Task<int>::FromResult(1));
+    EXPECT_FALSE(all.IsDone());
+  }
+  TaskCompletionSource<int> later;
+  auto all = WhenAll(later.GetTask(), Task<int>::FromResult(1));
+  later.TrySetResult(2);
+  EXPECT_TRUE(all.IsCompletedSuccessfully());
+}
+
 TEST_F(TaskTest, StopTokenCancelsWaitsAtNextFrame) {
   std::stop_source source;
   bool canceled = false;
