@@ -1,6 +1,8 @@
 // The analytics client against real HTTP servers on 127.0.0.1: one plays the analytics
 // server, a second one the country look-up.
 #include <gtest/gtest.h>
+
+#include <locale>
 #include <httplib.h>
 
 #include <chrono>
@@ -483,6 +485,14 @@ TEST_F(AnalyticsClient, DestroyedWhileARequestRunsStaysQuiet) {
 
 TEST(AnalyticsPositions, TwoDecimalsWithAPoint) {
   EXPECT_EQ(Analytics::PositionToString({1.5f, -2.0f, 3.254f}), "(1.50, -2.00, 3.25)");
+  // A decimal-comma global locale (built here, the machine may have none) changes nothing.
+  struct Comma : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+  };
+  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Comma));
+  const std::string text = Analytics::PositionToString({1.5f, -2.0f, 3.254f});
+  std::locale::global(previous);
+  EXPECT_EQ(text, "(1.50, -2.00, 3.25)");
 }
 
 TEST_F(AnalyticsClient, AnswerAlreadyQueuedWhenTheComponentGoesReachesNothing) {
