@@ -468,13 +468,13 @@ static bool SameResolved(const ResolvedStyle& a, const ResolvedStyle& b) {
 void Panel::ResolveStyles(VisualElement& e, const ResolvedStyle* parent, std::vector<const StyleSheet*>& sheets) {
   size_t pushed = 0;
   for (auto& s : e._sheets) { sheets.push_back(s.get()); ++pushed; }
-  struct Hit { int spec; size_t sheet; int order; const StyleRule* rule; const StyleSheet* owner; };
+  struct Hit { int specificity; size_t sheet; int order; const StyleRule* rule; const StyleSheet* owner; };
   std::vector<Hit> hits;
   for (size_t si = 0; si < sheets.size(); ++si)
     for (auto& r : sheets[si]->Rules())
       if (Matches(r, e)) hits.push_back({r.specificity, si, r.order, &r, sheets[si]});
   std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-    if (a.spec != b.spec) return a.spec < b.spec;
+    if (a.specificity != b.specificity) return a.specificity < b.specificity;
     if (a.sheet != b.sheet) return a.sheet < b.sheet;
     return a.order < b.order;
   });
