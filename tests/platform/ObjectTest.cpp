@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,43 @@ TEST_F(ObjectTest, RefTestsEmptyAfterDestruction) {
   Object::DestroyImmediate(c2.Get());
   EXPECT_FALSE(c2);
   EXPECT_EQ(go2->GetComponent<Plain>(), nullptr);
+}
+
+// A component whose memory is handed out again at once, as an optimised allocator does.
+class Reused : public MonoBehaviour {
+ public:
+  static void* operator new(std::size_t n) {
+    if (!taken && n <= sizeof(slot)) {
+      taken = true;
+      return slot;
+    }
+    return ::operator new(n);
+  }
+  static void operator delete(void* p) {
+    if (p == slot)
+      taken = false;
+    else
+      ::operator delete(p);
+  }
+
+ private:
+  alignas(std::max_align_t) static inline std::byte slot[512];
+  static inline bool taken = false;
+};
+
+TEST_F(ObjectTest, HandlesCompareByIdentityNotAddress) {
+  Ref<Reused> first = GameObject::Create("First")->AddComponent<Reused>();
+  Ref<Reused> same = first;
+  Object::DestroyImmediate(first->gameObject());
+  Engine::Tick();  // the memory is released
+  Ref<Reused> second = GameObject::Create("Second")->AddComponent<Reused>();
+  ASSERT_EQ(static_cast<void*>(second.Get()), static_cast<void*>(first.Raw())) << "the fixture reuses the memory";
+  EXPECT_FALSE(first == second);
+  EXPECT_FALSE(second == first);
+  EXPECT_TRUE(first == same);  // a dead handle still equals its own copies
+  EXPECT_TRUE(second == Ref<Behaviour>(second.Get()));  // through a base-class handle too
+  EXPECT_FALSE(first == Ref<Component>(second.Get()));
+  EXPECT_TRUE(Ref<Reused>() == Ref<Reused>(nullptr));
 }
 
 TEST_F(ObjectTest, DestroyingParentDestroysChildren) {
