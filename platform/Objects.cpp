@@ -69,7 +69,8 @@ void Behaviour::SetEnabled(bool value) {
 }
 
 bool Behaviour::isActiveAndEnabled() const {
-  return enabled_ && !destroying_ && IsAlive() && gameObject()->activeInHierarchy();
+  // False until its Awake has begun: a component of a scene still being built is not live.
+  return awoken_ && enabled_ && !destroying_ && IsAlive() && gameObject()->activeInHierarchy();
 }
 
 Coroutine MonoBehaviour::StartCoroutine(Task<void> routine) {
@@ -266,12 +267,26 @@ void Lifecycle::Call(Component* c, const char* what, void (*fn)(Component*)) {
 }
 
 void Lifecycle::AttachedActive(Component* c) {
+  if (!c->awoken_ && W().deferAwake) {
+    W().deferredAwake.emplace_back(c);
+    return;
+  }
   if (!c->awoken_) {
     c->awoken_ = true;
     Call(c, "Awake", [](Component* x) { x->Awake(); });
   }
   if (c->destroying_ || !c->IsAlive()) return;
   if (auto* b = dynamic_cast<Behaviour*>(c); b && b->enabled_ && b->gameObject_->activeInHierarchy()) Activate(b);
+}
+
+void Lifecycle::RunDeferredAwake(std::vector<Ref<Component>> deferred) {
+  // In the order the components were added; one deactivated or destroyed meanwhile waits
+  // (or is gone), as it would have been in the scene file.
+  for (auto& ref : deferred) {
+    Component* c = ref.Get();
+    if (!c || c->destroying_ || !c->gameObject_->activeInHierarchy()) continue;
+    AttachedActive(c);
+  }
 }
 
 void Lifecycle::Activate(Behaviour* b) {

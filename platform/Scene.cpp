@@ -208,7 +208,11 @@ void RunSceneStep(World& w) {
     if (load.op) AsyncOperation::Internals::SetScene(*load.op, scene);
 
     const int outer = w.buildingScene;
+    const bool outerDefer = w.deferAwake;
+    auto outerDeferred = std::move(w.deferredAwake);
+    w.deferredAwake.clear();
     w.buildingScene = handle;
+    w.deferAwake = true;
     try {
       if (build) build(scene);
     } catch (const std::exception& e) {
@@ -216,8 +220,14 @@ void RunSceneStep(World& w) {
     } catch (...) {
       Debug::LogError("Unknown error while building scene '" + load.name + "'");
     }
-    w.buildingScene = outer;
+    auto deferred = std::move(w.deferredAwake);
+    w.deferredAwake = std::move(outerDeferred);
+    w.deferAwake = outerDefer;
     if (SceneData* s = w.FindScene(handle)) s->loaded = true;
+    // Every object of the scene exists now; its life cycle starts (objects its handlers
+    // create still join this scene).
+    Lifecycle::RunDeferredAwake(std::move(deferred));
+    w.buildingScene = outer;
 
     if (load.mode == LoadSceneMode::Single || !w.FindScene(w.activeScene)) {
       Scene old(w.activeScene);
@@ -230,6 +240,8 @@ void RunSceneStep(World& w) {
 }
 
 void ClearSceneState(World& w) {
+  w.deferAwake = false;
+  w.deferredAwake.clear();
   w.loads.clear();
   w.unloads.clear();
 }

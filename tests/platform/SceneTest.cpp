@@ -187,3 +187,39 @@ TEST_F(SceneTest, BuilderThatLoadsAgainAndThrowingHandlersDoNotStallTheFrame) {
   EXPECT_EQ(builds, 3);  // one per frame, never a loop within one
   EXPECT_TRUE(log.Contains("listener broke", LogType::Exception));
 }
+
+// A scene is built whole before its life cycle runs: every Awake sees every object of the
+// scene, Awake and OnEnable run per component in the order they were added, objects the
+// handlers create join the scene, and Start waits for the first update.
+TEST_F(SceneTest, SceneIsBuiltWholeBeforeAnyAwake) {
+  static std::vector<std::string>* calls = nullptr;
+  std::vector<std::string> seen;
+  calls = &seen;
+  struct Probe : MonoBehaviour {
+    void Awake() override {
+      calls->push_back(name() + ".Awake sees " + std::to_string(FindObjectsOfType<Probe>(true).size()));
+      if (name() == "First") GameObject::Create("MadeInAwake");
+    }
+    void OnEnable() override { calls->push_back(name() + ".OnEnable"); }
+    void Start() override { calls->push_back(name() + ".Start"); }
+  };
+  SceneRegistry::Register("Authored", [](Scene) {
+    GameObject::Create("First")->AddComponent<Probe>();
+    auto* second = GameObject::Create("Second");
+    second->AddComponent<Probe>();
+    auto* sleeper = GameObject::Create("Sleeper");
+    sleeper->AddComponent<Probe>();
+    sleeper->SetActive(false);  // waits until activated
+  });
+  SceneManager::LoadScene("Authored");
+  Engine::Tick();
+  EXPECT_EQ(seen, (std::vector<std::string>{"First.Awake sees 3", "First.OnEnable", "Second.Awake sees 3",
+                                            "Second.OnEnable"}));
+  GameObject* made = GameObject::Find("MadeInAwake");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->scene().name(), "Authored");
+  seen.clear();
+  Engine::Tick();
+  EXPECT_EQ(seen, (std::vector<std::string>{"First.Start", "Second.Start"}));
+  calls = nullptr;
+}
