@@ -44,11 +44,16 @@ void Object::DontDestroyOnLoad(Object* obj) {
     if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject();
   }
   if (!go) return;
-  GameObject* root = go->transform()->root()->gameObject();
+  if (go->transform()->parent()) {
+    // Moving the root would take the child's whole hierarchy along.
+    Debug::LogWarning("DontDestroyOnLoad only works for root game objects or components on root game objects ('" +
+                      go->name() + "' has a parent)");
+    return;
+  }
   World& w = W();
-  if (root->scene().handle() == w.kept->handle) return;
-  Lifecycle::DetachFromScene(root);
-  Lifecycle::AttachToScene(root, w.kept->handle);
+  if (go->scene().handle() == w.kept->handle) return;
+  Lifecycle::DetachFromScene(go);
+  Lifecycle::AttachToScene(go, w.kept->handle);
 }
 
 // ---------------------------------------------------------------- Component

@@ -160,12 +160,32 @@ void UnloadNow(World& w, int handle) {
   Raise(Events().unloaded, Scene(handle));
 }
 
+// Loaded scenes that no queued unload is about to remove.
+int LoadedScenesKept(const World& w) {
+  int n = 0;
+  for (auto& d : w.scenes) {
+    if (!d->loaded) continue;
+    bool leaving = std::any_of(w.unloads.begin(), w.unloads.end(), [&](const PendingUnload& u) { return u.handle == d->handle; });
+    if (!leaving) ++n;
+  }
+  return n;
+}
+
 // One pass of the scene step at the end of a frame.
 void RunSceneStep(World& w) {
   auto unloads = std::move(w.unloads);
   w.unloads.clear();
   for (auto& u : unloads) {
-    UnloadNow(w, u.handle);
+    // Checked again here: the scenes may have changed since the unload was asked for.
+    SceneData* s = w.FindScene(u.handle);
+    int loaded = 0;
+    for (auto& d : w.scenes)
+      if (d->loaded) ++loaded;
+    if (s && s->loaded && loaded <= 1) {
+      Debug::LogError("Unloading the last loaded scene " + s->name + ", is not supported.");
+    } else {
+      UnloadNow(w, u.handle);
+    }
     if (u.op) AsyncOperation::Internals::Complete(*u.op, Scene(u.handle));
   }
 
@@ -296,20 +316,29 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene scene) {
     Debug::LogError("Scene to unload is invalid");
     return nullptr;
   }
-  int loaded = 0;
-  for (auto& d : w.scenes)
-    if (d->loaded) ++loaded;
-  if (loaded <= 1) {
+  for (auto& u : w.unloads)
+    if (u.handle == scene.handle()) return u.op;
+  // Scenes already asked to go count as gone: two unloads in one frame may not leave
+  // no scene loaded.
+  if (detail::LoadedScenesKept(w) <= 1) {
     Debug::LogError("Unloading the last loaded scene " + s->name + ", is not supported.");
     return nullptr;
   }
-  for (auto& u : w.unloads)
-    if (u.handle == scene.handle()) return u.op;
   PendingUnload u;
   u.op = std::make_shared<AsyncOperation>();
   u.handle = scene.handle();
   w.unloads.push_back(u);
   return u.op;
+}
+
+bool SceneManager::AbandonLoad(const std::shared_ptr<AsyncOperation>& load) {
+  if (!load || load->isDone()) return false;
+  auto& loads = W().loads;
+  auto it = std::find_if(loads.begin(), loads.end(), [&](const PendingLoad& p) { return p.op == load; });
+  if (it == loads.end()) return false;
+  loads.erase(it);
+  AsyncOperation::Internals::Complete(*load, Scene());
+  return true;
 }
 
 Scene SceneManager::GetActiveScene() {

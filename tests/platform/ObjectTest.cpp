@@ -198,6 +198,23 @@ TEST_F(ObjectTest, KeptObjectsSurviveSingleLoad) {
   EXPECT_EQ(GameObject::Find("Kept"), kept);
 }
 
+// Only a root is kept across loads: asked for a child, the engine refuses with a warning
+// rather than moving the child's whole hierarchy.
+TEST_F(ObjectTest, KeepingAChildAcrossLoadsIsRefused) {
+  SceneRegistry::Register("Empty", [](Scene) {});
+  auto* root = GameObject::Create("Root");
+  auto* child = GameObject::Create("Child", root->transform());
+  Ref<GameObject> rootRef = root;
+  Object::DontDestroyOnLoad(child->AddComponent<Plain>());
+  EXPECT_TRUE(log.Contains("DontDestroyOnLoad only works for root game objects", LogType::Warning));
+  EXPECT_EQ(root->scene().name(), "Untitled");
+  Object::DontDestroyOnLoad(child);
+  EXPECT_EQ(log.Count(LogType::Warning), 2);
+  SceneManager::LoadScene("Empty");
+  Engine::Tick();
+  EXPECT_FALSE(rootRef);
+}
+
 TEST_F(ObjectTest, HandlerErrorsAreLoggedAndFrameGoesOn) {
   struct Bad : MonoBehaviour {
     void Update() override { throw std::runtime_error("update failed"); }

@@ -223,3 +223,44 @@ TEST_F(SceneTest, SceneIsBuiltWholeBeforeAnyAwake) {
   EXPECT_EQ(seen, (std::vector<std::string>{"First.Start", "Second.Start"}));
   calls = nullptr;
 }
+
+// Unloads asked for in one frame count together: whichever order, one scene stays.
+TEST_F(SceneTest, TwoUnloadsInOneFrameLeaveOneSceneLoaded) {
+  SceneManager::LoadScene("Boot");
+  Engine::Tick();
+  SceneManager::LoadScene("Hud", LoadSceneMode::Additive);
+  Engine::Tick();
+  ASSERT_EQ(SceneManager::sceneCount(), 2);
+  auto first = SceneManager::UnloadSceneAsync("Boot");
+  auto again = SceneManager::UnloadSceneAsync("Boot");  // the same request, not a second scene
+  auto second = SceneManager::UnloadSceneAsync("Hud");
+  EXPECT_NE(first, nullptr);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_TRUE(log.Contains("Unloading the last loaded scene Hud, is not supported.", LogType::Error));
+  Engine::Tick();
+  EXPECT_EQ(SceneManager::sceneCount(), 1);
+  EXPECT_TRUE(SceneManager::GetSceneByName("Hud").isLoaded());
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Hud");
+}
+
+// An abandoned load (a held one that nobody will activate) leaves the queue, so the loads
+// behind it go on; its operation ends without a scene.
+TEST_F(SceneTest, AbandonedHeldLoadUnblocksTheQueue) {
+  auto held = SceneManager::LoadSceneAsync("Map", LoadSceneMode::Additive);
+  held->SetAllowSceneActivation(false);
+  Engine::RunFrames(6);
+  ASSERT_FLOAT_EQ(held->progress(), 0.9f);
+  auto next = SceneManager::LoadSceneAsync("Hud", LoadSceneMode::Additive);
+  Engine::RunFrames(6);
+  ASSERT_FALSE(next->isDone()) << "a held load keeps the ones behind it waiting";
+  EXPECT_TRUE(SceneManager::AbandonLoad(held));
+  EXPECT_TRUE(held->isDone());
+  EXPECT_FALSE(held->scene().IsValid());
+  EXPECT_FALSE(SceneManager::AbandonLoad(held));
+  Engine::RunFrames(6);
+  EXPECT_TRUE(next->isDone());
+  EXPECT_TRUE(SceneManager::GetSceneByName("Hud").isLoaded());
+  EXPECT_FALSE(SceneManager::GetSceneByName("Map").IsValid());
+  EXPECT_FALSE(SceneManager::AbandonLoad(next));  // already ran
+}
