@@ -26,6 +26,13 @@ std::string Describe(const engine::http::Response& r) {
   return r.errorMessage.empty() ? engine::http::ToString(r.error) : r.errorMessage;
 }
 
+// For answers whose body is not read (events, session end): an answer came, whatever its
+// body's size; only a transfer that brought no status is a failure without an answer.
+bool NoAnswer(const engine::http::Response& r) {
+  return r.error != engine::http::Error::None && !(r.error == engine::http::Error::TooLarge && r.status != 0);
+}
+bool Succeeded2xx(const engine::http::Response& r) { return !NoAnswer(r) && r.status >= 200 && r.status < 300; }
+
 }  // namespace
 
 Analytics::Analytics() {
@@ -192,14 +199,14 @@ engine::Task<bool> Analytics::SendEventToSessionAsync(std::string sessionId, std
   std::string body = Models::Serialize(Models::ToJson(event));
   try {
     auto response = co_await SendRequestAsync(SessionPath(sessionId, "/event"), "POST", std::move(body), true);
-    if (response.error != engine::http::Error::None) {
+    if (NoAnswer(response)) {
       // No answer: this send has no status, so an earlier 404 cannot trigger a restart.
       _lastResponseStatusCode = 0;
       engine::Debug::LogError("Exception logging analytics event: " + Describe(response));
       co_return false;
     }
     _lastResponseStatusCode = response.status;
-    if (response.Succeeded()) {
+    if (Succeeded2xx(response)) {
       engine::Debug::Log("Analytics event logged: " + eventType);
       co_return true;
     }
@@ -243,11 +250,11 @@ engine::Task<bool> Analytics::EndSessionAsync(std::string reason) {
     std::string id = *_sessionId;
     std::string body = Models::Serialize(Models::ToJson(Models::EndSessionDto{reason}));
     auto response = co_await SendRequestAsync(SessionPath(id, "/end"), "POST", std::move(body), true);
-    if (response.error != engine::http::Error::None) {
+    if (NoAnswer(response)) {
       engine::Debug::LogError("Exception ending analytics session: " + Describe(response));
       co_return false;
     }
-    if (!response.Succeeded()) {
+    if (!Succeeded2xx(response)) {
       engine::Debug::LogError(fmt::format("Failed to end analytics session: {}", StatusName(response.status)));
       co_return false;
     }
