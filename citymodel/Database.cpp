@@ -99,9 +99,9 @@ void Database::Clear() {
     tile = {0, 0};
     terrainSize = TERRAIN_SIZE::Medium;
     recursion = DATA_RECURSION::CompletedWays;
-    mapNodes = {};
-    mapWays = {};
-    mapRelations = {};
+    mapNodes = std::vector<OSM_Node>();
+    mapWays = std::vector<OSM_Way>();
+    mapRelations = std::vector<OSM_Relation>();
     InvalidateIndex();
 }
 
@@ -185,23 +185,39 @@ void Database::InvalidateIndex() {
     _relationIndex = Index();
 }
 
-template <class T> T* Database::Lookup(std::vector<T>& list, Index& index, uint64_t id) {
+template <class T> T* Database::Lookup(RecordList<T>& records, Index& index, uint64_t id) {
+    const std::vector<T>& list = records;  // reading must not count as an edit
     if (list.empty()) return nullptr;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        // Rebuild whenever the list was reallocated or changed size since the index was made,
-        // or a hit no longer carries its id (a record was edited in place).
-        if (attempt == 1 || index.data != list.data() || index.size != list.size()) {
-            index.first.clear();
-            index.first.reserve(list.size());
-            for (size_t i = 0; i < list.size(); ++i) index.first.try_emplace(list[i].unique_id, i);
-            index.data = list.data();
-            index.size = list.size();
+    auto rebuild = [&] {
+        index.first.clear();
+        index.first.reserve(list.size());
+        index.ids.resize(list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            index.ids[i] = list[i].unique_id;
+            index.first.try_emplace(list[i].unique_id, i);
         }
-        auto it = index.first.find(id);
-        if (it == index.first.end()) return nullptr;
-        if (list[it->second].unique_id == id) return &list[it->second];
+    };
+    auto sameIds = [&] {
+        if (index.ids.size() != list.size()) return false;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].unique_id != index.ids[i]) return false;
+        return true;
+    };
+    // After an edit (or a move to other storage) the ids are compared with those indexed; the
+    // record handed out last may have had its id changed through the pointer.
+    const bool moved = index.data != list.data() || index.size != list.size();
+    const bool lastChanged = index.lastHit < list.size() && list[index.lastHit].unique_id != index.lastId;
+    if (moved || lastChanged || index.changes != records.Changes()) {
+        if (!sameIds()) rebuild();
+        index.data = list.data();
+        index.size = list.size();
+        index.changes = records.Changes();
     }
-    return nullptr;
+    auto it = index.first.find(id);
+    if (it == index.first.end()) return nullptr;
+    index.lastHit = it->second;
+    index.lastId = id;
+    return const_cast<T*>(&list[it->second]);
 }
 
 OSM_Node* Database::GetNode(uint64_t id) { return Lookup(mapNodes, _nodeIndex, id); }
