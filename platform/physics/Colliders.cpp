@@ -68,27 +68,30 @@ struct ColliderSync {
 
     // Trigger contacts: every collider of an object that moves by itself (a character
     // controller or a rigid body) against what it overlaps, where one of the two is a trigger.
-    using PairKey = std::pair<const void*, const void*>;
+    // An object hears one enter and one exit per other collider, however many of its own
+    // colliders touch it (the controller's capsule and a sensor box, say).
+    using ContactKey = std::pair<const void*, const void*>;  // (receiving object, other collider)
     struct Contact {
-        Ref<Collider> a, b;
+        Ref<Collider> self, other;
     };
-    std::map<PairKey, Contact> contacts;
+    std::map<ContactKey, Contact> contacts;
 
     static bool Moves(const Collider& c) {
         GameObject* go = c.gameObject();
         return go->GetComponent<CharacterController>() || go->GetComponent<Rigidbody>();
     }
 
-    static void Send(const Ref<Collider>& to, const Ref<Collider>& other, int kind) {
-        Collider* self = to.Get();
-        if (!self || !other.Get()) return;
+    static void Send(const Contact& contact, int kind) {
+        Collider* self = contact.self.Get();
+        if (!self || !contact.other.Get()) return;
         std::vector<Ref<Component>> targets;
         for (const auto& comp : self->gameObject()->components())
             if (dynamic_cast<PhysicsMessages*>(comp.get())) targets.emplace_back(comp.get());
         for (auto& r : targets) {
             Component* comp = r.Get();
-            Collider* o = other.Get();
-            if (!comp || !o || !to.Get()) return;
+            Collider* o = contact.other.Get();
+            if (!o || !contact.self.Get()) return;
+            if (!comp) continue;
             auto* b = dynamic_cast<Behaviour*>(comp);
             if (b && !b->isActiveAndEnabled()) continue;
             auto* m = dynamic_cast<PhysicsMessages*>(comp);
@@ -100,33 +103,32 @@ struct ColliderSync {
 
     void ReportTriggers() {
         auto& w = Physics::World();
-        std::map<PairKey, Contact> now;
+        std::map<ContactKey, Contact> now;
+        auto add = [&](Collider* self, Collider* other) {
+            Ref<GameObject> receiver(self->gameObject());
+            Ref<Collider> o(other);
+            ContactKey key{receiver.Block().get(), o.Block().get()};
+            if (!now.count(key)) now[key] = Contact{Ref<Collider>(self), o};
+        };
         std::vector<Ref<Collider>> live(colliders.begin(), colliders.end());
         for (auto& ref : live) {
             Collider* c = ref.Get();
             if (!c || !c->id_ || !w.HasCollider(c->id_) || !Moves(*c)) continue;
             for (ColliderId id : w.Overlapping(c->id_)) {
-                if (w.GetColliderOwner(id) == nullptr) continue;
-                if (w.GetColliderBody(id)) continue;  // bodies carry no collider component
+                if (w.GetColliderOwner(id) == nullptr || w.GetColliderBody(id)) continue;  // bodies carry no collider component
                 auto* other = static_cast<Collider*>(w.GetColliderOwner(id));
                 if (other->gameObject() == c->gameObject()) continue;
                 if (!c->isTrigger() && !other->isTrigger()) continue;
-                Ref<Collider> ra(c), rb(other);
-                const void* ka = ra.Block().get();
-                const void* kb = rb.Block().get();
-                PairKey key = ka < kb ? PairKey{ka, kb} : PairKey{kb, ka};
-                if (!now.count(key)) now[key] = ka < kb ? Contact{ra, rb} : Contact{rb, ra};
+                add(c, other);
+                add(other, c);
             }
         }
         std::vector<std::pair<Contact, int>> messages;
         for (auto& [key, contact] : now) messages.push_back({contact, contacts.count(key) ? 1 : 0});
         for (auto& [key, contact] : contacts)
-            if (!now.count(key) && contact.a && contact.b) messages.push_back({contact, 2});
+            if (!now.count(key) && contact.self && contact.other) messages.push_back({contact, 2});
         contacts = std::move(now);
-        for (auto& [contact, kind] : messages) {
-            Send(contact.a, contact.b, kind);
-            Send(contact.b, contact.a, kind);
-        }
+        for (auto& [contact, kind] : messages) Send(contact, kind);
     }
 
     // Rigid bodies move their objects.

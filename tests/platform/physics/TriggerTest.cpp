@@ -161,3 +161,26 @@ TEST_F(TriggerTest, KinematicBodiesCarryTheirCollidersIntoTriggers) {
     EXPECT_EQ(zoneLog->counts.enter, 1);
     EXPECT_EQ(zoneLog->counts.lastOther, "Cart");
 }
+
+TEST_F(TriggerTest, AnObjectHearsOneEnterPerOtherColliderHoweverManyOfItsOwnTouchIt) {
+    auto* cc = Walker({0, 0, 0});
+    auto* sensor = cc->gameObject()->AddConfiguredComponent<BoxCollider>([](BoxCollider& b) {
+        b.size = {2, 2, 2};
+        b.center = {0, 1, 0};
+    });
+    sensor->SetIsTrigger(true);
+    auto* mine = cc->gameObject()->AddComponent<Listener>();
+    auto* pickup = TriggerBox("Pickup", {0, 1, 0.9f}, {0.5f, 0.5f, 0.5f});  // inside both the capsule and the sensor
+    auto* there = pickup->gameObject()->AddComponent<Listener>();
+    Step();
+    Step();
+    EXPECT_EQ(mine->counts.enter, 1);
+    EXPECT_EQ(there->counts.enter, 1);
+    pickup->transform()->SetPosition({0, 1, 1.2f});  // now only in the sensor: still the same contact
+    Step();
+    EXPECT_EQ(mine->counts.exit, 0);
+    pickup->transform()->SetPosition({0, 1, 5});
+    Step();
+    EXPECT_EQ(mine->counts.exit, 1);
+    EXPECT_EQ(there->counts.exit, 1);
+}
