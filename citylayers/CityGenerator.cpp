@@ -161,6 +161,11 @@ std::vector<Layer> CityGenerator::Layers() const { return {SurfaceLayer()}; }
 Layer CityGenerator::SurfaceLayer() const {
     Layer layer;
     layer.name = "surfaces";
+    // The map area grown by the clipping buffer, in map metres: what every outline is clipped to.
+    const float S = static_cast<float>(data_->GetTerrainSize() * data_->area);
+    const glm::vec2 c = data_->GetTerrainPosition(data_->tile.x, data_->tile.y);
+    const float b = static_cast<float>(Data::CLIPPING_BUFFER_SIZE);
+    layer.properties["map_area"] = {c.x - b, c.y - b, c.x + S + b, c.y + S + b};
     for (MapSurface* s : surfaces_->GetSortedMapSurfaces()) {
         LayerObject o;
         o.name = s->gameObject()->name();

@@ -210,6 +210,7 @@ ojson LayerWriter::GeoJson(const Layer& layer, bool wgs84) const {
         features.push_back({{"type", "Feature"}, {"properties", properties}, {"geometry", geometry}});
     }
     ojson doc = {{"type", "FeatureCollection"}, {"name", layer.name}};
+    for (const auto& [k, v] : layer.properties.items()) doc[k] = v;
     if (!wgs84) {
         // Not RFC 7946: planar metres east and north of the map origin, for exact comparisons.
         doc["units"] = "metres";

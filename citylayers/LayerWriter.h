@@ -46,6 +46,8 @@ struct LayerObject {
 struct Layer {
     std::string name;  // file stem: surfaces -> surfaces.glb, surfaces.geojson, surfaces.metres.geojson
     std::vector<LayerObject> objects;
+    // Further members of the GeoJSON feature collection.
+    nlohmann::ordered_json properties = nlohmann::ordered_json::object();
 };
 
 // A polygon: its outer ring counter-clockwise, then its holes clockwise (y north).
