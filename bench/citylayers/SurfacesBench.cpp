@@ -87,9 +87,10 @@ BENCHMARK(BM_SurfacesCity_MetrofabGenerate)->Unit(benchmark::kMillisecond)->UseM
 
 void BM_SurfacesCity_Ogr2ogrMultipolygons(benchmark::State& state) {
     const auto out = fs::temp_directory_path() / "ombrel-bench-ogr2ogr.geojson";
-    fs::remove(out);
-    // -overwrite: each iteration writes the same file anew.
-    Report(state, {"ogr2ogr", "-overwrite", "-f", "GeoJSON", out.string(), CityFile(), "multipolygons"});
+    // The GeoJSON driver does not overwrite: the old file goes first (the shell execs ogr2ogr,
+    // so the time and memory measured are ogr2ogr's).
+    Report(state, {"sh", "-c", "rm -f \"$1\" && exec ogr2ogr -f GeoJSON \"$1\" \"$2\" multipolygons", "sh", out.string(),
+                   CityFile()});
 }
 BENCHMARK(BM_SurfacesCity_Ogr2ogrMultipolygons)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
