@@ -131,6 +131,18 @@ std::vector<std::vector<glm::vec3>> Shape::Offset(const std::vector<glm::vec3>& 
     return out;
 }
 
+std::vector<std::vector<glm::vec3>> Shape::OneSidedOffset(const std::vector<glm::vec3>& line, float delta) const {
+    std::vector<glm::vec2> flat;
+    flat.reserve(line.size());
+    for (const auto& p : line) flat.emplace_back(p.x, p.z);
+    const auto moved = Utility::Offset(delta, flat, closed);
+    if (moved.empty()) return {};
+    std::vector<glm::vec3> o;
+    o.reserve(moved.size());
+    for (const auto& p : moved) o.emplace_back(p.x, 0.0f, p.y);
+    return {std::move(o)};
+}
+
 bool Shape::Setup(bool useNodes_, const std::vector<glm::vec3>* points_, bool closed_, float minDist, float offset,
                   float limit_, float arcTolerance_, NodeSpacing spacing, float gap, bool hole, bool oneSidedOffset,
                   bool alignToTerrain, CornerType joinType_) {
@@ -171,14 +183,8 @@ bool Shape::Setup(bool useNodes_, const std::vector<glm::vec3>* points_, bool cl
     if (offset == 0.0f) {
         made.push_back(work);
     } else if (oneSidedOffset) {
-        std::vector<glm::vec2> flat;
-        flat.reserve(work.size());
-        for (const auto& p : work) flat.emplace_back(p.x, p.z);
-        const auto moved = Utility::Offset(offset, flat, closed);
-        if (moved.empty()) return false;
-        std::vector<glm::vec3> o;
-        for (const auto& p : moved) o.emplace_back(p.x, 0.0f, p.y);
-        made.push_back(std::move(o));
+        made = OneSidedOffset(work, offset);
+        if (made.empty()) return false;
     } else {
         made = Offset(work, offset);
         if (made.empty()) return false;

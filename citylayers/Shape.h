@@ -106,6 +106,9 @@ private:
     bool NodeMode(bool nodesOnly) const;
     std::vector<ShapeNode*> NodesOfPath(int pathIndex) const;
     std::vector<std::vector<glm::vec3>> Offset(const std::vector<glm::vec3>& line, float delta) const;
+    std::vector<std::vector<glm::vec3>> OneSidedOffset(const std::vector<glm::vec3>& line, float delta) const;
+    // Node objects are made in code (an object with a ShapeNode and a sphere collider), as the
+    // node template would make them.
     void CreateNode(glm::vec3 position, int path, bool takeLayerFromParent, bool alignToTerrain);
 };
 

@@ -1,6 +1,9 @@
 #include "CityFixture.h"
 
+#include "citylayers/Coastline.h"
+
 #include "citymodel/Data.h"
+#include "citymodel/ObjectFlags.h"
 
 #include "platform/GameObject.h"
 #include "platform/render/Mesh.h"
@@ -149,6 +152,30 @@ TEST_F(CitySurfaces, MultipolygonRingsAreChainedAndHolesCut) {
     EXPECT_EQ(g.surfaces().GetWaterSurfaceAtWorldPosition(110, 110), park);  // Park is water here
     EXPECT_EQ(g.surfaces().GetMapSurfaceAtWorldPositionIgnoringSpecialSurfaces(110, 110), land);
     EXPECT_TRUE(park->IsPointInSurface({110, 110}));
+}
+
+// The map root binds the concrete layer roots through the city model's interfaces, clears them,
+// and tidies the Shapes away from the property view.
+TEST_F(CitySurfaces, MapRootBindsAndClearsTheLayers) {
+    city.Square(100, 100, 10, {{"leisure", "park"}});
+    auto& g = Generate(SmallProfile());
+    EXPECT_EQ(g.map().mapSurfaces.Get(), static_cast<Metrofab::MapSurfaces*>(&g.surfaces()));
+    EXPECT_EQ(g.map().coastline.Get(), static_cast<Metrofab::Coastline*>(&g.coastline()));
+    g.Run();
+    ASSERT_EQ(OsmSurfaces().size(), 1u);
+    Metrofab::MapSurface* asModel = OsmSurfaces()[0];
+    asModel->CalculatePolyWorld();
+    EXPECT_EQ(asModel->polyWorld.size(), 1u);
+    EXPECT_NEAR(asModel->GetCentre(true).x, 105.0f, 1e-3f);
+    Metrofab::Shape* shape = OsmSurfaces()[0]->GetComponent<Shape>();
+    EXPECT_EQ(shape->GetPositionsCount(0, false), 4);
+    OsmSurfaces()[0]->TidyInterface();
+    EXPECT_TRUE(Metrofab::ObjectFlags::IsHidden(*shape));
+    g.map().Clear();
+    EXPECT_TRUE(g.surfaces().GetMapSurfaces(-1, true).empty());
+    g.Run();  // a second run starts from a clear map
+    EXPECT_EQ(OsmSurfaces().size(), 1u);
+    EXPECT_EQ(g.surfaces().GetMapSurfaces(-1, true).size(), 2u);
 }
 
 TEST_F(CitySurfaces, HolesByContainmentNotDirection) {
