@@ -13,5 +13,5 @@ class ApiController : public Singleton::Singleton<TController> {
  protected:
   ApiController() = default;
 
-  std::unique_ptr<TClient> _client;
+  std::shared_ptr<TClient> _client;
 };

@@ -83,6 +83,8 @@ struct ClientOptions {
   Dispatcher dispatcher;   // empty: completions run on the worker thread
   Headers defaultHeaders;  // sent before each request's own headers
   std::string caFile;      // extra CA bundle in PEM; empty: the system's store
+  // When set, the whole-transfer time-out of every request sent through this client.
+  std::chrono::milliseconds requestTimeout{0};
 };
 
 // Progress and cancellation of one request; safe to use from any thread.
