@@ -39,6 +39,7 @@ class LocalBackend {
       for (const auto& [k, v] : s.headers) res.set_header(k, v);
       if (!s.body.empty()) res.set_content(s.body, s.contentType);
     };
+    server_.set_tcp_nodelay(true);  // else each answer waits for a delayed acknowledgement
     server_.Get(R"(/portals/([^/]+)/balance)", handler);
     server_.Post(R"(/character/([^/]+)/nickname)", handler);
     server_.Patch(R"(/quests/([^/]+)/touch)", handler);
