@@ -289,12 +289,14 @@ TEST_F(ProgressFile, ASaveKilledAtAnyPointLeavesTheLastOrPreviousGoodRecord) {
       }
     }
     close(pipeFds[1]);
-    usleep(std::uniform_int_distribution<int>(0, 30000)(rng));
+    // Once the child's first save of the round has returned, kill it a random moment later.
+    std::int32_t value = 0, lastReturned = onDisk;
+    if (read(pipeFds[0], &value, sizeof value) == sizeof value) lastReturned = value;
+    usleep(std::uniform_int_distribution<int>(0, 4000)(rng));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with " << WEXITSTATUS(status);
-    std::int32_t value = 0, lastReturned = onDisk;
     while (read(pipeFds[0], &value, sizeof value) == sizeof value) lastReturned = value;
     close(pipeFds[0]);
 
@@ -310,7 +312,7 @@ TEST_F(ProgressFile, ASaveKilledAtAnyPointLeavesTheLastOrPreviousGoodRecord) {
     EXPECT_FALSE(quiet.Contains("Failed to load progress")) << "round " << round;
     onDisk = loaded.pawPoints;
   }
-  EXPECT_GT(onDisk, 150) << "the children should have got some saves through";
+  EXPECT_GE(onDisk, 150) << "every round saves at least once";
 }
 
 // ---- the handler ----
