@@ -267,6 +267,13 @@ TEST(BackEndServer, BodiesOnDemandAndServerSideAnswers) {
   EXPECT_NE(custom.find("X-Extra: yes"), std::string::npos);
   server.ClearAnswers();
   EXPECT_NO_THROW(DecodeAs("SettingsDto", BodyOf(Exchange(server.Port(), Get("/settings")))));
+  // A control the server does not know is a 400 that says so, not a dead server.
+  for (const char* bad : {"/_status/abc/settings", "/_body/nonsense/settings", "/_mode/nonsense/settings"}) {
+    const std::string answer = Exchange(server.Port(), Get(bad));
+    EXPECT_EQ(StatusOf(answer), 400) << bad;
+    EXPECT_NE(BodyOf(answer).find("Bad control"), std::string::npos) << bad;
+  }
+  EXPECT_EQ(StatusOf(Exchange(server.Port(), Get("/settings"))), 200);
 }
 
 TEST(BackEndServer, MisbehavesOnDemand) {

@@ -178,7 +178,13 @@ LocalBackEnd::LocalBackEnd(std::string basePath) : impl_(std::make_unique<Impl>(
   impl_->server.set_keep_alive_max_count(100);
   // One handler for every request: it routes on the raw target itself.
   impl_->server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    impl_->Handle(req, res);
+    try {
+      impl_->Handle(req, res);
+    } catch (const std::exception& e) {  // a control segment the server does not know
+      res = httplib::Response();
+      res.status = 400;
+      res.set_content(std::string("Bad control: ") + e.what(), "text/plain");
+    }
     return httplib::Server::HandlerResponse::Handled;
   });
   port_ = impl_->server.bind_to_any_port("127.0.0.1");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <stdexcept>
 
@@ -76,11 +77,8 @@ bool ChunkedComplete(const std::string& buffer, std::size_t from) {
     const auto eol = buffer.find("\r\n", pos);
     if (eol == std::string::npos) return false;
     std::size_t size = 0;
-    try {
-      size = std::stoul(buffer.substr(pos, eol - pos), nullptr, 16);
-    } catch (const std::exception&) {
-      return true;  // not chunked after all: take what came
-    }
+    const auto [end, ec] = std::from_chars(buffer.data() + pos, buffer.data() + eol, size, 16);
+    if (ec != std::errc() || end == buffer.data() + pos) return true;  // not chunked after all: take what came
     if (size == 0) return buffer.find("\r\n\r\n", eol) != std::string::npos || buffer.size() >= eol + 4;
     pos = eol + 2 + size + 2;
     if (pos > buffer.size()) return false;
@@ -167,7 +165,10 @@ void RawBackEnd::Handle(int fd) {
     if (auto expect = HeaderValue(head, "Expect"); expect && Lower(*expect) == "100-continue")
       SendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
     if (auto length = HeaderValue(head, "Content-Length")) {
-      const std::size_t want = bodyStart + std::stoull(*length);
+      // A length that is no number is kept as sent; the checker reports it.
+      std::size_t n = 0;
+      std::from_chars(length->data(), length->data() + length->size(), n);
+      const std::size_t want = bodyStart + std::min<std::size_t>(n, 64u << 20);
       while (buffer.size() < want)
         if (!ReadMore(fd, buffer, deadline)) break;
     } else if (auto te = HeaderValue(head, "Transfer-Encoding"); te && Lower(*te).find("chunked") != std::string::npos) {
