@@ -8,6 +8,21 @@
 // - RawBackEnd: a raw socket server for answers that are not HTTP at all, which also records the
 //   exact bytes of each request for the request checker (check_requests.py).
 // None of this is a product: it lives with the tests.
+//
+// An endpoint test links ombrel_test_backend_server and, for its dispatch tests, points a client
+// at a LocalBackEnd:
+//     OmbrelTest::LocalBackEnd server;                       // or LocalBackEnd server("/api/")
+//     const auto& op = OmbrelTest::FindOperation("SettingsControllerClient.GetSettingsAsync");
+//     client.BaseUrl(server.BaseUrl());                       // 200 with CannedJson("SettingsDto")
+//     client.BaseUrl(server.BaseUrl("_status/404"));          // 404 with CannedJson("NotFoundResponseDto")
+//     client.BaseUrl(server.BaseUrl("_status/404/_body/null"));
+// and, for its request shapes, at a RecordingBackEnd:
+//     OmbrelTest::RecordingBackEnd recorder("/api/");
+//     client.BaseUrl(recorder.BaseUrl());  ... run the operation ...
+//     OmbrelTest::RequestShape shape{.operation = op.Id(), .base = "/api/", .path = {{"id", "a/b"}}};
+//     EXPECT_EQ(OmbrelTest::SaveAndCheckShape("Settings_RequestShape_Get", shape, recorder.LastRequest()), "");
+// Tests whose names contain "RequestShape" are checked again as a whole by ctest when the test
+// folder calls ombrel_request_shapes() of RequestShapes.cmake.
 
 #include <condition_variable>
 #include <cstdint>

@@ -76,6 +76,8 @@ TEST(WireNumbers, NumbersBeyondTheJsonLibraryTypesAreKeptAsWritten) {
     SCOPED_TRACE(n);
     const std::string extension = std::string(R"({"message":"m","items":[],"error":"Conflict","x":)") + n + "}";
     EXPECT_EQ(RoundTrip<ConflictResponseDto>(extension), extension);
+    std::istringstream stream(extension);
+    EXPECT_EQ(Wire::Write(Wire::Read<ConflictResponseDto>(stream)), extension);
     const std::string text = std::string(R"({"message":)") + n + R"(,"items":[],"error":"e"})";
     EXPECT_EQ(Wire::Read<ConflictResponseDto>(text).Message, n);
     EXPECT_EQ(Wire::FromJson<ConflictResponseDto>(Wire::Parse(text)).Message, n);
