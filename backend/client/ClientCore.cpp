@@ -476,6 +476,10 @@ void ClientCore::Start(const OperationDesc& operation, std::span<const Value> ar
       return !flight->operation.IsSuccess(status);
     };
   auto transfer = _httpClient->Send(std::move(request), [flight](engine::http::Response r) { flight->Complete(std::move(r)); });
+  // Only where the completion runs right where the transfer ends: a dispatcher would post it
+  // to a loop that the waiting thread may be.
+  if (!_httpClient->Options().dispatcher)
+    flight->call->SetHelp([http = _httpClient, transfer] { http->RunHere(*transfer); });
   if (token.stop_possible()) {
     std::lock_guard lock(flight->mutex);
     if (!transfer->IsDone()) flight->onStop.emplace(token, InFlight::Cancel{transfer});

@@ -139,6 +139,11 @@ class HttpClient {
   // Blocking form with this client's options.
   Response Fetch(const Request& request) const;
 
+  // Performs a sent request that no worker has taken yet on the calling thread (with that
+  // thread's own kept connections) and delivers its completion as a worker would; false when
+  // a worker has it already. A caller about to block on the answer saves two thread wake-ups.
+  bool RunHere(const Transfer& transfer);
+
   const ClientOptions& Options() const { return _options; }
 
  private:
@@ -156,6 +161,8 @@ class HttpClient {
   std::deque<Job> _queue;
   std::vector<std::shared_ptr<Transfer>> _running;
   bool _stopping = false;
+  int _helpers = 0;  // RunHere calls in progress; the destructor waits for them
+  std::condition_variable _helpersDone;
   std::vector<std::thread> _workers;
 };
 
