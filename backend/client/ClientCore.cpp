@@ -157,20 +157,7 @@ std::string DispositionValue(std::string_view value) {
 }
 
 // The RFC 5987 form: utf-8'' and the bytes outside attr-char percent-encoded.
-std::string ExtendedValue(std::string_view value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = "utf-8''";
-  for (unsigned char c : value) {
-    if (std::isalnum(c) || std::string_view("!#$&+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
-  return out;
-}
+std::string ExtendedValue(std::string_view value) { return "utf-8''" + engine::http::PercentEncode(value, "!#$&+^`|"); }
 
 bool IsBlank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });

@@ -396,14 +396,7 @@ bool HttpClient::RunHere(const Transfer& transfer) {
     ++_helpers;
   }
   thread_local EasyHandle handle;  // this thread's kept connections
-  Response response = handle.curl != nullptr ? PerformOn(handle.curl, job.request, _options, job.transfer.get())
-                                             : Fail(Error::Network, "cannot create transfer");
-  if (handle.curl == nullptr) TransferAccess::Done(*job.transfer);
-  {
-    std::lock_guard lock(_mutex);
-    _running.erase(std::find(_running.begin(), _running.end(), job.transfer));
-  }
-  Deliver(job, std::move(response));
+  Run(job, handle.curl);
   {
     std::lock_guard lock(_mutex);
     --_helpers;
@@ -433,24 +426,29 @@ void HttpClient::WorkerLoop() {
       _queue.pop_front();
       _running.push_back(job.transfer);
     }
-    Response response = handle.curl != nullptr ? PerformOn(handle.curl, job.request, _options, job.transfer.get())
-                                               : Fail(Error::Network, "cannot create transfer");
-    if (handle.curl == nullptr) TransferAccess::Done(*job.transfer);
-    {
-      std::lock_guard lock(_mutex);
-      _running.erase(std::find(_running.begin(), _running.end(), job.transfer));
-    }
-    Deliver(job, std::move(response));
+    Run(job, handle.curl);
   }
 }
 
-std::string PercentEncode(std::string_view text) {
+void HttpClient::Run(Job& job, void* curl) {
+  Response response = curl != nullptr ? PerformOn(static_cast<CURL*>(curl), job.request, _options, job.transfer.get())
+                                      : Fail(Error::Network, "cannot create transfer");
+  if (curl == nullptr) TransferAccess::Done(*job.transfer);
+  {
+    std::lock_guard lock(_mutex);
+    _running.erase(std::find(_running.begin(), _running.end(), job.transfer));
+  }
+  Deliver(job, std::move(response));
+}
+
+std::string PercentEncode(std::string_view text, std::string_view alsoKept) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (unsigned char c : text) {
     bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                      c == '.' || c == '_' || c == '~';
+                      c == '.' || c == '_' || c == '~' ||
+                      (c != 0 && alsoKept.find(static_cast<char>(c)) != std::string_view::npos);
     if (unreserved) {
       out.push_back(static_cast<char>(c));
     } else {

@@ -117,8 +117,9 @@ class Transfer {
   std::atomic<int> _phase{kWaiting};
 };
 
-// Percent-encodes every byte outside the unreserved set (A-Z a-z 0-9 - . _ ~), upper-case hex.
-std::string PercentEncode(std::string_view text);
+// Percent-encodes every byte outside the unreserved set (A-Z a-z 0-9 - . _ ~) and `alsoKept`,
+// upper-case hex.
+std::string PercentEncode(std::string_view text, std::string_view alsoKept = {});
 
 // One blocking request on the calling thread. `transfer` may be null.
 Response Perform(const Request& request, const ClientOptions& options, Transfer* transfer);
@@ -154,6 +155,7 @@ class HttpClient {
   };
   void WorkerLoop();
   void Deliver(Job& job, Response response);
+  void Run(Job& job, void* curl);  // performs on `curl` (none: fails), then delivers
 
   ClientOptions _options;
   std::mutex _mutex;
