@@ -32,7 +32,9 @@ struct DownloadStatus {
   std::uint64_t totalBytes = 0;
   std::uint64_t downloadedBytes = 0;
   bool isDone = false;
-  // Downloaded over total bytes; 1 once done or when there is nothing to fetch.
+  bool failed = false;
+  // Downloaded over total bytes. With no bytes to fetch: 0 while running or after a
+  // failure, 1 once done.
   float Percent() const;
 };
 

@@ -162,7 +162,7 @@ const bool boot = ombrel::app::AddStartStep(95, "boot", [](ombrel::app::Context&
 
 // After every other catalogue: the demo content joins whatever is loaded.
 const bool catalogue = ombrel::app::AddStartStep(90, "demo content", [](ombrel::app::Context& context) {
-  std::filesystem::path root = context.options.assets.empty() ? std::filesystem::path("assets") : context.options.assets;
+  const std::filesystem::path& root = context.options.assets;
   try {
     engine::Addressables::AddCatalogue(root / "catalogue.json");
     Debug::Log("[SceneSets] demo content catalogue " + (root / "catalogue.json").string());
