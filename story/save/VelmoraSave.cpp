@@ -87,6 +87,21 @@ void KeepAsBackup(const fs::path& main, const std::string& bytes) {
   engine::Paths::WriteFileAtomically(backup, bytes);
 }
 
+// A save killed half-way leaves its temporary file behind; nothing else writes these names.
+void RemoveStaleTemporaries() {
+  std::error_code ec;
+  const std::string prefixes[] = {std::string(VelmoraSaveManager::FileName) + ".tmp",
+                                  std::string(VelmoraSaveManager::BackupFileName) + ".tmp"};
+  for (fs::directory_iterator it(engine::Paths::PersistentDataPath(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    for (const auto& prefix : prefixes)
+      if (name.rfind(prefix, 0) == 0) {
+        std::error_code ignore;
+        fs::remove(it->path(), ignore);
+      }
+  }
+}
+
 }  // namespace
 
 // ---- the record ----
@@ -192,6 +207,7 @@ bool VelmoraSaveManager::SaveProgress(VelmoraSaveData& data) {
 }
 
 VelmoraSaveData VelmoraSaveManager::LoadProgress() {
+  RemoveStaleTemporaries();
   const fs::path main = SavePath();
   std::error_code ec;
   if (!fs::exists(main, ec)) {

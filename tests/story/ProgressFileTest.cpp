@@ -313,6 +313,9 @@ TEST_F(ProgressFile, ASaveKilledAtAnyPointLeavesTheLastOrPreviousGoodRecord) {
     onDisk = loaded.pawPoints;
   }
   EXPECT_GE(onDisk, 150) << "every round saves at least once";
+  // Loading cleared what the killed saves left half-written.
+  for (auto& e : fs::directory_iterator(dataDir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 // ---- the handler ----
