@@ -10,7 +10,32 @@ namespace Tellweave {
 
 namespace {
 constexpr const char* kStateNames[] = {"Idle", "Greeting", "Talking", "IdleAlt", "TalkingAlt", "Goodbye"};
+
+// Copies the text, handing each '{' to `at`, which appends what stands for it and returns
+// where the copy goes on, or npos to keep the brace as it is.
+template <class At>
+std::string ScanBraces(const std::string& text, At at) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t p = text.find('{', i);
+    if (p == std::string::npos) {
+      out.append(text, i, std::string::npos);
+      break;
+    }
+    out.append(text, i, p - i);
+    std::size_t next = at(p, out);
+    if (next == std::string::npos) {
+      out += '{';
+      i = p + 1;
+    } else {
+      i = next;
+    }
+  }
+  return out;
 }
+}  // namespace
 
 const char* ToString(ECharacterConversationState state) {
   auto i = static_cast<int>(state);
@@ -32,33 +57,16 @@ std::string AnswerNode::GetAnswerText(int index) const {
 
 std::string DialogNodeGraph::ApplyVariables(const std::string& text) const {
   if (text.empty() || Variables.empty()) return text;
-  std::string out;
-  out.reserve(text.size());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    std::size_t p = text.find('{', i);
-    if (p == std::string::npos) {
-      out.append(text, i, std::string::npos);
-      break;
-    }
-    out.append(text, i, p - i);
-    bool matched = false;
+  return ScanBraces(text, [&](std::size_t p, std::string& out) {
     for (const auto& v : Variables) {
       const std::size_t k = v.Key.size();
-      if (p + 1 + k < n && text[p + 1 + k] == '}' && text.compare(p + 1, k, v.Key) == 0) {
+      if (p + 1 + k < text.size() && text[p + 1 + k] == '}' && text.compare(p + 1, k, v.Key) == 0) {
         out += v.Value;
-        i = p + 2 + k;
-        matched = true;
-        break;
+        return p + 2 + k;
       }
     }
-    if (!matched) {
-      out += '{';
-      i = p + 1;
-    }
-  }
-  return out;
+    return std::string::npos;
+  });
 }
 
 std::string DialogNodeGraph::GetVariableValue(const std::string& key) const {
@@ -100,28 +108,14 @@ void DialogNodeGraph::Link(const std::shared_ptr<SentenceNode>& question, const 
 
 std::string DialogUtils::HighlightVariables(const std::string& text) {
   if (text.empty()) return text;
-  std::string out;
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n) {
-    std::size_t p = text.find('{', i);
-    if (p == std::string::npos) {
-      out.append(text, i, std::string::npos);
-      break;
-    }
-    out.append(text, i, p - i);
+  return ScanBraces(text, [&](std::size_t p, std::string& out) {
     std::size_t close = text.find_first_of("}\n\r", p + 1);
-    if (close != std::string::npos && text[close] == '}') {
-      out += "<color=#00CFFF>{";
-      out.append(text, p + 1, close - p - 1);
-      out += "}</color>";
-      i = close + 1;
-    } else {
-      out += '{';
-      i = p + 1;
-    }
-  }
-  return out;
+    if (close == std::string::npos || text[close] != '}') return std::string::npos;
+    out += "<color=#00CFFF>{";
+    out.append(text, p + 1, close - p - 1);
+    out += "}</color>";
+    return close + 1;
+  });
 }
 
 // ---- UTF-8 ----
