@@ -171,7 +171,12 @@ engine::Task<void> DialogBehaviour::WriteDialogText(std::string text) {
   auto proceed = std::make_shared<bool>(false);
   if (WaitForContinueInput) WaitForContinueInput([proceed] { *proceed = true; });
   auto continued = [proceed] { return *proceed; };
-  co_await engine::WaitUntil(continued);
+  // A hook that answers at once still waits for the next frame, so a run of sentences never
+  // nests one handling inside the other.
+  if (*proceed)
+    co_await engine::NextFrame();
+  else
+    co_await engine::WaitUntil(continued);
 
   if (auto sentence = std::dynamic_pointer_cast<SentenceNode>(_currentNode))
     if (auto child = sentence->ChildNode.lock()) {
