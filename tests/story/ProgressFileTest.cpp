@@ -360,6 +360,20 @@ TEST_F(ProgressFile, ASaveKilledAtAnyPointLeavesTheLastOrPreviousGoodRecord) {
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
+// A directory where the main file should be: it cannot be read, loaded past, or deleted.
+TEST_F(ProgressFile, AMainPathThatIsADirectoryFallsBackAndStopsTheDeletion) {
+  fs::create_directories(VelmoraSaveManager::SavePath() / "inside");
+  WriteText(VelmoraSaveManager::BackupPath(), Good(4));
+  EXPECT_EQ(VelmoraSaveManager::LoadProgress().pawPoints, 4);
+  EXPECT_TRUE(log.Contains("[VelmoraSaveManager] Failed to load progress: ", LogType::Error));
+  VelmoraSaveManager::DeleteSaveData();
+  EXPECT_TRUE(log.Contains("[VelmoraSaveManager] Failed to delete save data: ", LogType::Error));
+  EXPECT_TRUE(fs::exists(VelmoraSaveManager::BackupPath())) << "the deletion stops at the failure";
+  VelmoraSaveData d = Sample(1, 1);
+  EXPECT_FALSE(VelmoraSaveManager::SaveProgress(d));
+  EXPECT_EQ(ReadText(VelmoraSaveManager::BackupPath()), Good(4));
+}
+
 // ---- the handler ----
 
 TEST_F(ProgressFile, HandlerUpdatesStepsAndQuestFlags) {
