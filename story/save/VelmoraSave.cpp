@@ -41,8 +41,10 @@ float ReadFloat(const nlohmann::json& j, const char* key, float fallback) {
   auto it = j.find(key);
   if (it == j.end()) return fallback;
   if (!it->is_number()) throw std::runtime_error(std::string("'") + key + "' is not a number");
-  float v = static_cast<float>(it->get<double>());
-  return std::isfinite(v) ? v : fallback;
+  // Decided in double precision, so no optimiser can keep an overflowing value alive.
+  const double v = it->get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return fallback;
+  return static_cast<float>(v);
 }
 
 bool ReadBool(const nlohmann::json& j, const char* key, bool fallback) {
