@@ -344,3 +344,26 @@ TEST_F(DialogRunner, AHookThatContinuesAtOnceStillStepsFrameByFrame) {
   engine::Engine::RunFrames(5000, 0.01);
   EXPECT_EQ(rig.finished, 1);
 }
+
+// A node handed over from another graph keeps that graph alive while it plays.
+TEST_F(DialogRunner, ANodeOfAnotherGraphBringsItsGraphAlong) {
+  RunnerRig rig;
+  rig.runner->StartDialog(Fixture());
+  SentenceNode* foreign = nullptr;
+  {
+    auto other = LoadDialogGraph(std::string(R"({"Variables":[{"Key":"x","Value":"kept"}],
+      "NodesList":[{"id":"o","kind":"sentence","Text":"{x}"}]})")).graph;
+    foreign = dynamic_cast<SentenceNode*>((*other->NodesList)[0].get());
+    rig.runner->SetCurrentNodeAndHandleDialogGraph(foreign);
+  }
+  EXPECT_EQ(rig.runner->CurrentSentenceNode(), foreign);
+  EXPECT_EQ(rig.runner->CurrentSentenceNode()->GetText(), "kept");
+  ASSERT_TRUE(RunUntil([&] { return rig.proceed != nullptr; }));
+  rig.Continue();
+  engine::Engine::Tick(0.01);
+  EXPECT_EQ(rig.finished, 1);
+
+  SentenceNode loose;
+  rig.runner->SetCurrentNodeAndHandleDialogGraph(&loose);
+  EXPECT_TRUE(log.Contains("belongs to no graph", LogType::Warning));
+}
