@@ -18,11 +18,7 @@ namespace {
 
 constexpr std::string_view kNullResponse = "Response was null which was not expected.";
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
+bool EqualsNoCase(std::string_view a, std::string_view b) { return engine::http::EqualsIgnoreCase(a, b); }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);

@@ -45,6 +45,9 @@ enum class Error {
 
 const char* ToString(Error error);
 
+// ASCII comparison without case, as header names compare.
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
 struct Request {
   std::string method = "GET";
   std::string url;
