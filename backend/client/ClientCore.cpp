@@ -253,7 +253,7 @@ std::string HttpResponseMessage::ReadAsString() const {
   std::string charset;
   for (const auto& [name, value] : Headers)
     if (EqualsNoCase(name, "Content-Type")) charset = Charset(value);
-  if (charset == "iso-8859-1" || charset == "latin1" || charset == "windows-1252") {
+  if (charset == "iso-8859-1" || charset == "latin1") {
     std::string out;
     out.reserve(body.size());
     for (unsigned char c : body) {
