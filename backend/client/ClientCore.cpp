@@ -79,18 +79,10 @@ class ViewBuffer : public std::streambuf {
 };
 
 std::string BaseProblem(std::string_view base) {
-  std::string_view rest;
-  if (StartsWithNoCase(base, "http://"))
-    rest = base.substr(7);
-  else if (StartsWithNoCase(base, "https://"))
-    rest = base.substr(8);
-  else
-    return "The base address is not an absolute http or https address.";
-  if (rest.find_first_of("?#") != std::string_view::npos || rest.substr(0, rest.find('/')).find('@') != std::string_view::npos)
-    return "The base address must not carry a query, a fragment or a user name.";
-  if (rest.empty() || rest.front() == '/' || rest.front() == ':') return "The base address names no host.";
-  if (HasControl(base) || base.find(' ') != std::string_view::npos)
-    return "The base address holds a space or a control character.";
+  if (const char* problem = engine::http::UrlProblem(base))
+    return std::string("The base address is not usable (") + problem + ").";
+  if (base.find_first_of("?#") != std::string_view::npos)
+    return "The base address must not carry a query or a fragment.";
   return {};
 }
 

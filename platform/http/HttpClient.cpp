@@ -45,7 +45,8 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
 }
 
-// An absolute http(s) URL with a host and no user name, free of spaces and control characters.
+}  // namespace
+
 const char* UrlProblem(std::string_view url) {
   if (url.empty()) return "empty URL";
   if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7F; }))
@@ -62,6 +63,8 @@ const char* UrlProblem(std::string_view url) {
   if (authority.empty() || authority.front() == ':') return "URL without a host";
   return nullptr;
 }
+
+namespace {
 
 bool HasHeader(const Headers& headers, std::string_view name) {
   return std::any_of(headers.begin(), headers.end(), [&](const Header& h) { return EqualsNoCase(h.first, name); });
