@@ -397,10 +397,11 @@ bool HttpClient::RunHere(const Transfer& transfer) {
   {
     std::lock_guard lock(_mutex);
     if (_stopping) return false;
-    auto it = std::find_if(_queue.begin(), _queue.end(), [&](const Job& j) { return j.transfer.get() == &transfer; });
-    if (it == _queue.end()) return false;
+    // From the back: a caller usually waits for what it sent last.
+    auto it = std::find_if(_queue.rbegin(), _queue.rend(), [&](const Job& j) { return j.transfer.get() == &transfer; });
+    if (it == _queue.rend()) return false;
     job = std::move(*it);
-    _queue.erase(it);
+    _queue.erase(std::next(it).base());
     _running.push_back(job.transfer);
     ++_helpers;
   }
