@@ -1,7 +1,9 @@
-// The piecewise import against the whole-document reading it replaces: the same records, log
-// lines and errors on real extracts, a generated city and damaged files.
+// The piecewise import and today's whole-document reading against the reading as it stood
+// before (the reference): the same records, log lines and errors on real extracts, a generated
+// city and damaged files.
 #include "citymodel/Database.h"
 #include "citymodel/Log.h"
+#include "tests/citymodel/ReferenceOsmReader.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -74,6 +76,16 @@ template <class F> Outcome Capture(F read) {
     return out;
 }
 
+Outcome Before(const std::string& path, int maxWays = 100) {
+    return Capture([&](Database& db) {
+        pugi::xml_document doc;
+        Reference::LoadXml(path, doc);
+        Reference::ProcessNodes(db, doc);
+        Reference::ProcessWays(db, doc);
+        Reference::ProcessRelations(db, doc, maxWays);
+    });
+}
+
 Outcome WholeDocument(const std::string& path, int maxWays = 100) {
     return Capture([&](Database& db) {
         pugi::xml_document doc;
@@ -122,12 +134,13 @@ TEST_F(ImportXml, RealExtractsGiveTheSameRecords) {
     }
     if (files.empty()) GTEST_SKIP() << "no extract is installed";
     for (const auto& f : files) {
-        const Outcome expected = WholeDocument(f);
+        const Outcome expected = Before(f);
         ASSERT_EQ(expected.error, "") << f;
         ASSERT_GT(expected.records.size(), 1000u) << f;
+        ExpectSame(expected, WholeDocument(f), f + " as a whole");
         for (size_t piece : kPieceSizes) ExpectSame(expected, Pieces(f, piece), f + " in pieces of " + std::to_string(piece));
         // A low way limit drops multipolygons with the log line, in the same order.
-        ExpectSame(WholeDocument(f, 1), Pieces(f, 4096, 1), f + " with a way limit of 1");
+        ExpectSame(Before(f, 1), Pieces(f, 4096, 1), f + " with a way limit of 1");
     }
 }
 
@@ -137,10 +150,11 @@ TEST_F(ImportXml, AGeneratedCityGivesTheSameRecords) {
                             "' --min-nodes 30000 > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     ASSERT_GT(fs::file_size(city), size_t{5} << 20);  // more than one default piece
-    const Outcome expected = WholeDocument(city);
+    const Outcome expected = Before(city);
     ASSERT_EQ(expected.error, "");
+    ExpectSame(expected, WholeDocument(city), "the city as a whole");
     for (size_t piece : {size_t{65536}, size_t{4} << 20}) ExpectSame(expected, Pieces(city, piece), "the city");
-    ExpectSame(WholeDocument(city, 0), Pieces(city, 65536, 0), "the city without multipolygons");
+    ExpectSame(Before(city, 0), Pieces(city, 65536, 0), "the city without multipolygons");
 }
 
 // Hand-made files of every form the reading meets, each read in pieces of every size.
@@ -174,6 +188,9 @@ TEST_F(ImportXml, UnusualFormsAndBadRecordsGiveTheSameOutcome) {
                                  "<node id=\"1\" lat=\"1\" lon=\"1\"><tag k=\"a\" v=\"&x;\"/></node></osm>"},
         {"a bad node", "<osm>" + body + "<node id=\"x\" lat=\"1\" lon=\"1\"/>" + body + "</osm>"},
         {"a bad way", "<osm>" + body + "<way id=\"9\"><nd/></way>" + body + "</osm>"},
+        {"a tag lacking both k and v", "<osm>" + body + "<node id=\"4\" lat=\"1\" lon=\"1\"><tag/></node></osm>"},
+        {"a node lacking all but a second id", "<osm><node visible=\"true\" x=\"1\"/></osm>"},
+        {"repeated attributes", "<osm><node id=\"4\" id=\"5\" lat=\"1\" lat=\"x\" lon=\"2\" visible=\"true\" visible=\"false\"/></osm>"},
         {"a bad relation", "<osm>" + body + "<relation id=\"9\"><member ref=\"1\"/></relation>" + body + "</osm>"},
         {"a bad way and a bad node after it", "<osm>" + body + "<way/>" + body + "<node id=\"1\"/></osm>"},
         {"a bad relation then a bad way", "<osm>" + body + "<relation/><way/>" + body + "</osm>"},
@@ -191,7 +208,8 @@ TEST_F(ImportXml, UnusualFormsAndBadRecordsGiveTheSameOutcome) {
     int i = 0;
     for (const auto& c : cases) {
         const std::string f = Write("case" + std::to_string(i++) + ".osm", c.text);
-        const Outcome expected = WholeDocument(f);
+        const Outcome expected = Before(f);
+        ExpectSame(expected, WholeDocument(f), std::string(c.what) + " as a whole");
         for (size_t piece : kPieceSizes) ExpectSame(expected, Pieces(f, piece), std::string(c.what) + " in pieces of " + std::to_string(piece));
     }
 }
@@ -206,7 +224,7 @@ TEST_F(ImportXml, ACutFileFailsClearlyWherever) {
     text += "  <way id=\"1\"><nd ref=\"1\"/><nd ref=\"2\"/></way>\n</osm>\n";
     for (size_t cut = 0; cut < text.size() - 8; cut += 7) {
         const std::string f = Write("cut.osm", text.substr(0, cut));
-        const Outcome expected = WholeDocument(f);
+        const Outcome expected = Before(f);
         ASSERT_NE(expected.error, "") << cut;
         for (size_t piece : {size_t{64}, size_t{300}, size_t{4} << 20}) {
             const Outcome got = Pieces(f, piece);
