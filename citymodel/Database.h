@@ -37,6 +37,9 @@ public:
     GeoCoord origin;
     glm::ivec2 tile{0, 0};
     // Plain lists to their readers; they count their edits so that the id indexes stay true.
+    // Any non-const access counts as an edit, after which the next look-up compares the ids
+    // with the index's (about a millisecond a million records): loops that look up as they go
+    // read the lists through a const reference.
     RecordList<OSM_Node> mapNodes;
     RecordList<OSM_Way> mapWays;
     RecordList<OSM_Relation> mapRelations;
