@@ -251,6 +251,7 @@ private:
         size_t i = _begin;
         if (_end - i >= 3 && std::memcmp(p + i, "\xEF\xBB\xBF", 3) == 0) return Start::Document;
         if (_end > i && (p[i] == '\0' || static_cast<unsigned char>(p[i]) >= 0xFE)) return Start::Document;
+        bool onlySpace = true;  // comments and instructions stay for the parser to judge
         for (;;) {
             p = _buf.data();
             while (i < _end && Space(p[i])) ++i;
@@ -261,18 +262,16 @@ private:
             }
             if (_end - i < 16 && !_eof) {
                 if (_end - _begin >= kPrologLimit) return Start::Document;
-                if (i == _end) {
-                    // Only white space and comments so far: drop them.
+                if (i == _end && onlySpace) {
+                    // Only white space so far: drop it.
                     _fileOffset += i - _begin;
-                    _begin = _end = kHead;
+                    i = _begin = _end = kHead;
                     Fill();
                 } else {
                     const size_t at = i - _begin;
                     Grow();
                     i = _begin + at;
                 }
-                i = std::max(i, _begin);
-                if (i > _end) i = _end;
                 continue;
             }
             auto starts = [&](std::string_view s) { return _end - i >= s.size() && std::memcmp(p + i, s.data(), s.size()) == 0; };
@@ -290,6 +289,7 @@ private:
                 }
                 if (starts("<?xml") && !Utf8Declaration(std::string_view(p + i, e - i))) return Start::Document;
                 i = e + close.size();
+                onlySpace = false;
                 continue;
             }
             if (!starts("<osm") || _end - i < 5 || (!Space(p[i + 4]) && p[i + 4] != '>')) return Start::Document;

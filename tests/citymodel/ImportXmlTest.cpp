@@ -234,6 +234,43 @@ TEST_F(ImportXml, ACutFileFailsClearlyWherever) {
     }
 }
 
+// Damage of every kind at random places of a small extract: whatever the reference makes of it,
+// the pieces make of it too.
+TEST_F(ImportXml, RandomDamageGivesTheSameOutcome) {
+    const std::string base =
+        "<?xml version=\"1.0\"?>\n<osm version=\"0.6\">\n"
+        "  <node id=\"1\" lat=\"1.5\" lon=\"2\"><tag k=\"entrance\" v=\"a&amp;b\"/></node>\n"
+        "  <node id=\"2\" visible=\"true\" lat=\"1\" lon=\"3\"/>\n  <!-- note -->\n"
+        "  <way id=\"3\"><nd ref=\"1\"/><nd ref=\"2\"/><tag k=\"x\" v='y>z'/></way>\n"
+        "  <relation id=\"4\"><member type=\"way\" ref=\"3\" role=\"outer\"/><tag k=\"type\" v=\"multipolygon\"/></relation>\n"
+        "  <node id=\"5\" lat=\"0\" lon=\"0\"/>\n</osm>\n";
+    const std::string alphabet = "<>/\"'=!-?[] \nnodewayrelationosm&;x1";
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 1500; ++round) {
+        std::string text = base;
+        for (int edits = 1 + static_cast<int>(next() % 3); edits > 0; --edits) {
+            const size_t at = next() % text.size();
+            switch (next() % 3) {
+                case 0: text.erase(at, 1 + next() % 12); break;
+                case 1: text.insert(at, 1, alphabet[next() % alphabet.size()]); break;
+                default: text.insert(at, text.substr(next() % text.size(), 1 + next() % 30)); break;
+            }
+        }
+        const std::string f = Write("damaged.osm", text);
+        const Outcome expected = Before(f);
+        for (size_t piece : {size_t{16}, size_t{90}, size_t{4096}}) {
+            const Outcome got = Pieces(f, piece);
+            EXPECT_EQ(got.error, expected.error) << text;
+            EXPECT_EQ(got.log, expected.log) << text;
+            ASSERT_TRUE(got.records == expected.records) << "pieces of " << piece << ":\n" << text;
+        }
+    }
+}
+
 TEST_F(ImportXml, AppendsToWhatIsThereAndLeavesItOnAFormError) {
     const std::string good = Write("good.osm", R"(<osm><node id="1" lat="1" lon="1"/><way id="2"/></osm>)");
     const std::string bad = Write("bad.osm", R"(<osm><node id="3" lat="1" lon="1"/><way id="4">)");
