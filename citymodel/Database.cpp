@@ -294,16 +294,23 @@ template <class T> T* Database::Lookup(RecordList<T>& records, Index& index, uin
             if (list[i].unique_id != index.ids[i]) return false;
         return true;
     };
-    // After an edit (or a move to other storage) the ids are compared with those indexed; the
-    // record handed out last may have had its id changed through the pointer.
+    // After an edit (or a move to other storage) the ids are compared with those indexed, all
+    // of them or only the elements handed out; the record handed out last may have had its id
+    // changed through the pointer.
     const bool moved = index.data != list.data() || index.size != list.size();
     const bool lastChanged = index.lastHit < list.size() && list[index.lastHit].unique_id != index.lastId;
-    if (moved || lastChanged || index.changes != records.Changes()) {
+    if (moved || lastChanged || records.AnythingEdited()) {
         if (!sameIds()) rebuild();
         index.data = list.data();
         index.size = list.size();
-        index.changes = records.Changes();
+    } else {
+        for (size_t i : records.EditedElements())
+            if (i < list.size() && list[i].unique_id != index.ids[i]) {
+                rebuild();
+                break;
+            }
     }
+    records.ForgetEdits();
     auto it = index.first.find(id);
     if (it == index.first.end()) return nullptr;
     index.lastHit = it->second;

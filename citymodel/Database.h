@@ -37,9 +37,9 @@ public:
     GeoCoord origin;
     glm::ivec2 tile{0, 0};
     // Plain lists to their readers; they count their edits so that the id indexes stay true.
-    // Any non-const access counts as an edit, after which the next look-up compares the ids
-    // with the index's (about a millisecond a million records): loops that look up as they go
-    // read the lists through a const reference.
+    // After an element handed out by a non-const operator[] the next look-up checks that
+    // element's id; after any other non-const access (a non-const loop, an insertion, an
+    // assignment) it compares all ids with the index's, about a millisecond a million records.
     RecordList<OSM_Node> mapNodes;
     RecordList<OSM_Way> mapWays;
     RecordList<OSM_Relation> mapRelations;
@@ -84,7 +84,6 @@ private:
     struct Index {
         const void* data = nullptr;
         size_t size = static_cast<size_t>(-1);
-        uint64_t changes = static_cast<uint64_t>(-1);
         std::vector<uint64_t> ids;  // the list's ids when the index was made
         std::unordered_map<uint64_t, size_t> first;
         size_t lastHit = static_cast<size_t>(-1);

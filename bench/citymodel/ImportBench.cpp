@@ -122,4 +122,22 @@ void BM_LookupWayNodes(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupWayNodes)->Unit(benchmark::kMillisecond);
 
+// The same, with every way taken by position from the non-const list and its first node looked
+// up in the way list as well: each look-up rechecks only the element handed out.
+void BM_LookupWhileTakingWaysByPosition(benchmark::State& state) {
+    const std::string file = CityFile(1000000);
+    Metrofab::Database db;
+    db.ImportXml(file, 100);
+    for (auto _ : state) {
+        size_t found = 0;
+        for (size_t i = 0; i < db.mapWays.size(); ++i) {
+            const Metrofab::OSM_Way& w = db.mapWays[i];
+            found += db.GetWay(w.unique_id) != nullptr;
+            for (uint64_t id : w.nodes) found += db.GetNode(id) != nullptr;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_LookupWhileTakingWaysByPosition)->Unit(benchmark::kMillisecond);
+
 }  // namespace
