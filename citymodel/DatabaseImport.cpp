@@ -275,11 +275,11 @@ private:
                 continue;
             }
             auto starts = [&](std::string_view s) { return _end - i >= s.size() && std::memcmp(p + i, s.data(), s.size()) == 0; };
-            std::string_view close;
-            if (starts("<!--")) close = "-->";
-            else if (starts("<?")) close = "?>";
+            std::string_view open, close;
+            if (starts("<!--")) open = "<!--", close = "-->";
+            else if (starts("<?")) open = "<?", close = "?>";
             if (!close.empty()) {
-                const size_t e = Find(p, i + 2, _end, close);
+                const size_t e = Find(p, i + open.size(), _end, close);
                 if (e == std::string_view::npos) {
                     if (_eof || _end - _begin >= kPrologLimit) return Start::Document;
                     const size_t at = i - _begin;

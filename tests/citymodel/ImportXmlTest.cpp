@@ -245,6 +245,8 @@ TEST_F(ImportXml, RandomDamageGivesTheSameOutcome) {
         "  <relation id=\"4\"><member type=\"way\" ref=\"3\" role=\"outer\"/><tag k=\"type\" v=\"multipolygon\"/></relation>\n"
         "  <node id=\"5\" lat=\"0\" lon=\"0\"/>\n</osm>\n";
     const std::string alphabet = "<>/\"'=!-?[] \nnodewayrelationosm&;x1";
+    const std::string markup[] = {"<!--", "-->", "<!-->", "<?", "?>", "<![CDATA[", "]]>", "<osm>", "</osm>",
+                                  "<node id=\"9\" lat=\"1\" lon=\"1\"/>", "\xEF\xBB\xBF", "<!DOCTYPE osm>"};
     uint32_t seed = 12345;
     auto next = [&] {
         seed = seed * 1664525u + 1013904223u;
@@ -254,9 +256,10 @@ TEST_F(ImportXml, RandomDamageGivesTheSameOutcome) {
         std::string text = base;
         for (int edits = 1 + static_cast<int>(next() % 3); edits > 0; --edits) {
             const size_t at = next() % text.size();
-            switch (next() % 3) {
+            switch (next() % 4) {
                 case 0: text.erase(at, 1 + next() % 12); break;
                 case 1: text.insert(at, 1, alphabet[next() % alphabet.size()]); break;
+                case 2: text.insert(at, markup[next() % std::size(markup)]); break;
                 default: text.insert(at, text.substr(next() % text.size(), 1 + next() % 30)); break;
             }
         }
