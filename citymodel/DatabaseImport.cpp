@@ -244,14 +244,19 @@ private:
         Fill();
     }
 
-    // Where the root's start tag ends, after white space, comments and processing instructions;
-    // a byte order mark, another encoding, a DOCTYPE or another root leave it to the document.
+    // Where the root's start tag ends, after a UTF-8 byte order mark, white space, comments and
+    // processing instructions; another encoding, a DOCTYPE or another root leave it to the
+    // whole-document reading.
     Start Prolog(size_t& rootEnd) {
         const char* p = _buf.data();
         size_t i = _begin;
-        if (_end - i >= 3 && std::memcmp(p + i, "\xEF\xBB\xBF", 3) == 0) return Start::Document;
-        if (_end > i && (p[i] == '\0' || static_cast<unsigned char>(p[i]) >= 0xFE)) return Start::Document;
-        bool onlySpace = true;  // comments and instructions stay for the parser to judge
+        bool onlySpace = true;  // comments, instructions and the byte order mark stay for the parser
+        if (_end - i >= 3 && std::memcmp(p + i, "\xEF\xBB\xBF", 3) == 0) {
+            i += 3;
+            onlySpace = false;
+        } else if (_end > i && (p[i] == '\0' || static_cast<unsigned char>(p[i]) >= 0xFE)) {
+            return Start::Document;  // UTF-16 or UTF-32
+        }
         for (;;) {
             p = _buf.data();
             while (i < _end && Space(p[i])) ++i;

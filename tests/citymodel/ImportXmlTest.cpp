@@ -183,6 +183,8 @@ TEST_F(ImportXml, UnusualFormsAndBadRecordsGiveTheSameOutcome) {
         {"a root named almost so", "<osmium>" + body + "</osmium>"},
         {"an empty root", "<osm/>"},
         {"a byte order mark", "\xEF\xBB\xBF<osm>" + body + "</osm>"},
+        {"a byte order mark and a declaration", "\xEF\xBB\xBF" + decl + "<osm>" + body + body + "</osm>"},
+        {"a byte order mark, then broken", "\xEF\xBB\xBF<osm>" + body + "<way></osm>"},
         {"latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><osm><node id=\"1\" lat=\"1\" lon=\"1\"><tag k=\"n\" v=\"\xE9\"/></node></osm>"},
         {"a DTD with an entity", "<?xml version=\"1.0\"?><!DOCTYPE osm [<!ENTITY x \"boom\">]><osm>"
                                  "<node id=\"1\" lat=\"1\" lon=\"1\"><tag k=\"a\" v=\"&x;\"/></node></osm>"},
