@@ -162,10 +162,7 @@ public:
         _begin = _end = kHead;
         Fill();
         size_t rootEnd = 0;
-        switch (Prolog(rootEnd)) {
-            case Start::Document: return false;
-            case Start::Stream: break;
-        }
+        if (Prolog(rootEnd) == Start::Document) return false;
         bool first = true;
         size_t cutFrom = rootEnd;  // the first piece holds the prolog and the root's start tag
         bool careful = false;
@@ -260,11 +257,7 @@ private:
         for (;;) {
             p = _buf.data();
             while (i < _end && Space(p[i])) ++i;
-            if (i == _end && _eof) {
-                // Nothing but white space and comments: the parser's own words for it.
-                _syntax = ParseError{"No document element found", _fileOffset + (_end - _begin)};
-                return Start::Stream;
-            }
+            if (i == _end && _eof) return Start::Stream;  // no root: the parser says so
             if (_end - i < 16 && !_eof) {
                 if (_end - _begin >= kPrologLimit) return Start::Document;
                 if (i == _end && onlySpace) {
