@@ -56,10 +56,10 @@ public:
     static void LoadXml(const std::string& path, pugi::xml_document& doc);
 
     // LoadXml followed by ProcessNodes, ProcessWays and ProcessRelations, with the same records,
-    // log lines and errors, in memory close to the records: the file is parsed a few megabytes at
+    // log lines and errors, in memory close to the records: the file is parsed about a megabyte at
     // a time (pieceBytes, grown for an element that does not fit). On an error in the
     // document's form nothing is appended.
-    void ImportXml(const std::string& path, int32_t maxWaysInRelation, size_t pieceBytes = size_t{4} << 20);
+    void ImportXml(const std::string& path, int32_t maxWaysInRelation, size_t pieceBytes = size_t{1} << 20);
 
     // The first record with the id, or nullptr: what a linear search finds, served by an index
     // that checks itself after any edit of the list (and after an id changed through the

@@ -1,4 +1,4 @@
-// The piecewise reading of an OpenStreetMap XML file: the document is parsed a few megabytes at a
+// The piecewise reading of an OpenStreetMap XML file: the document is parsed about a megabyte at a
 // time along the root's children, so that memory follows the records kept rather than the
 // document. Every piece is parsed by the same parser with the same flags as the whole-document
 // reading, and files of an unusual form are handed to that reading, so both give the same

@@ -53,7 +53,7 @@ void Counters(benchmark::State& state, const std::string& file, const Counts* co
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
 }
 
-// The import metrofab makes: the file read a few megabytes at a time.
+// The import metrofab makes: the file read a megabyte at a time.
 void BM_ImportInPieces(benchmark::State& state) {
     const std::string file = CityFile(state.range(0));
     Counts counts;

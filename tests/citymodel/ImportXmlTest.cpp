@@ -119,7 +119,7 @@ protected:
 };
 
 // Piece sizes from tiny (every element its own piece, buffers grown for long ones) to the default.
-constexpr size_t kPieceSizes[] = {16, 100, 4096, size_t{4} << 20};
+constexpr size_t kPieceSizes[] = {16, 100, 4096, size_t{1} << 20};
 
 const char* kDemo = "/usr/share/doc/python-osmnx-doc/examples/tests/input_data/planet_10.068,48.135_10.071,48.137.osm";
 const char* kKarlsruhe = "/usr/share/doc/osmium-tool/examples/extract-example-config/karlsruhe.osm.bz2";
@@ -153,7 +153,7 @@ TEST_F(ImportXml, AGeneratedCityGivesTheSameRecords) {
     const Outcome expected = Before(city);
     ASSERT_EQ(expected.error, "");
     ExpectSame(expected, WholeDocument(city), "the city as a whole");
-    for (size_t piece : {size_t{65536}, size_t{4} << 20}) ExpectSame(expected, Pieces(city, piece), "the city");
+    for (size_t piece : {size_t{65536}, size_t{1} << 20}) ExpectSame(expected, Pieces(city, piece), "the city");
     ExpectSame(Before(city, 0), Pieces(city, 65536, 0), "the city without multipolygons");
 }
 
@@ -228,7 +228,7 @@ TEST_F(ImportXml, ACutFileFailsClearlyWherever) {
         const std::string f = Write("cut.osm", text.substr(0, cut));
         const Outcome expected = Before(f);
         ASSERT_NE(expected.error, "") << cut;
-        for (size_t piece : {size_t{64}, size_t{300}, size_t{4} << 20}) {
+        for (size_t piece : {size_t{64}, size_t{300}, size_t{1} << 20}) {
             const Outcome got = Pieces(f, piece);
             EXPECT_EQ(got.error, expected.error) << "cut at " << cut << ", pieces of " << piece;
             EXPECT_EQ(got.records, "") << "cut at " << cut << ", pieces of " << piece;
