@@ -108,11 +108,19 @@ BENCHMARK(BM_ImportInPieces)->Apply(Sizes);
 BENCHMARK(BM_OsmiumCat)->Apply(Sizes)->UseManualTime();
 BENCHMARK(BM_ImportWholeDocument)->Apply(Sizes);
 
+// The million-node city, imported once for the look-up benchmarks.
+Metrofab::Database& City() {
+    static Metrofab::Database db = [] {
+        Metrofab::Database d;
+        d.ImportXml(CityFile(1000000), 100);
+        return d;
+    }();
+    return db;
+}
+
 // Look-ups as the generators make them: every node of every way, by id.
 void BM_LookupWayNodes(benchmark::State& state) {
-    const std::string file = CityFile(1000000);
-    Metrofab::Database db;
-    db.ImportXml(file, 100);
+    Metrofab::Database& db = City();
     for (auto _ : state) {
         size_t found = 0;
         for (const auto& w : db.mapWays)
@@ -125,9 +133,7 @@ BENCHMARK(BM_LookupWayNodes)->Unit(benchmark::kMillisecond);
 // The same, with every way taken by position from the non-const list and its first node looked
 // up in the way list as well: each look-up rechecks only the element handed out.
 void BM_LookupWhileTakingWaysByPosition(benchmark::State& state) {
-    const std::string file = CityFile(1000000);
-    Metrofab::Database db;
-    db.ImportXml(file, 100);
+    Metrofab::Database& db = City();
     for (auto _ : state) {
         size_t found = 0;
         for (size_t i = 0; i < db.mapWays.size(); ++i) {
