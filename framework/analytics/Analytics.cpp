@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <limits>
+
 #include "framework/analytics/AnalyticsProtocol.h"
 #include "framework/services/BuildSettings.h"
 #include "platform/Debug.h"
@@ -26,12 +28,7 @@ std::string Describe(const engine::http::Response& r) {
   return r.errorMessage.empty() ? engine::http::ToString(r.error) : r.errorMessage;
 }
 
-// For answers whose body is not read (events, session end): an answer came, whatever its
-// body's size; only a transfer that brought no status is a failure without an answer.
-bool NoAnswer(const engine::http::Response& r) {
-  return r.error != engine::http::Error::None && !(r.error == engine::http::Error::TooLarge && r.status != 0);
-}
-bool Succeeded2xx(const engine::http::Response& r) { return !NoAnswer(r) && r.status >= 200 && r.status < 300; }
+bool NoAnswer(const engine::http::Response& r) { return r.error != engine::http::Error::None; }
 
 }  // namespace
 
@@ -103,7 +100,8 @@ void Analytics::LogEvent(std::string eventType, std::optional<Models::EventData>
 void Analytics::EndSession(std::string reason) { EndSessionAsync(std::move(reason)).Forget(); }
 
 engine::Task<engine::http::Response> Analytics::SendRequestAsync(std::string url, std::string method,
-                                                                 std::string payload, bool withKey) {
+                                                                 std::string payload, bool withKey,
+                                                                 bool readBody) {
   if (!_httpClient) throw std::runtime_error("The analytics client has been disposed");
   engine::http::Request request;
   request.method = std::move(method);
@@ -112,6 +110,11 @@ engine::Task<engine::http::Response> Analytics::SendRequestAsync(std::string url
   request.connectTimeout = std::min(requestTimeout, std::chrono::milliseconds(10000));
   request.maxResponseBytes = maxResponseBytes;
   if (withKey) request.headers.emplace_back("x-analytics-key", analyticsKey);
+  if (!readBody) {
+    // The body is never read, so its size cannot matter.
+    request.maxResponseBytes = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
+    request.onHeaders = [](int, const engine::http::Headers&) { return false; };
+  }
   if (!payload.empty()) {
     request.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
     request.body = std::move(payload);
@@ -198,7 +201,8 @@ engine::Task<bool> Analytics::SendEventToSessionAsync(std::string sessionId, std
   Models::Event event{eventType, std::move(eventData)};
   std::string body = Models::Serialize(Models::ToJson(event));
   try {
-    auto response = co_await SendRequestAsync(SessionPath(sessionId, "/event"), "POST", std::move(body), true);
+    auto response = co_await SendRequestAsync(SessionPath(sessionId, "/event"), "POST", std::move(body), true,
+                                            /*readBody=*/false);
     if (NoAnswer(response)) {
       // No answer: this send has no status, so an earlier 404 cannot trigger a restart.
       _lastResponseStatusCode = 0;
@@ -206,7 +210,7 @@ engine::Task<bool> Analytics::SendEventToSessionAsync(std::string sessionId, std
       co_return false;
     }
     _lastResponseStatusCode = response.status;
-    if (Succeeded2xx(response)) {
+    if (response.Succeeded()) {
       engine::Debug::Log("Analytics event logged: " + eventType);
       co_return true;
     }
@@ -249,12 +253,12 @@ engine::Task<bool> Analytics::EndSessionAsync(std::string reason) {
   try {
     std::string id = *_sessionId;
     std::string body = Models::Serialize(Models::ToJson(Models::EndSessionDto{reason}));
-    auto response = co_await SendRequestAsync(SessionPath(id, "/end"), "POST", std::move(body), true);
+    auto response = co_await SendRequestAsync(SessionPath(id, "/end"), "POST", std::move(body), true, /*readBody=*/false);
     if (NoAnswer(response)) {
       engine::Debug::LogError("Exception ending analytics session: " + Describe(response));
       co_return false;
     }
-    if (!Succeeded2xx(response)) {
+    if (!response.Succeeded()) {
       engine::Debug::LogError(fmt::format("Failed to end analytics session: {}", StatusName(response.status)));
       co_return false;
     }

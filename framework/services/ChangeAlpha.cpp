@@ -21,15 +21,15 @@ engine::Task<void> ChangeAlpha::FadeImages(bool fadeIn, std::stop_token token) {
     elapsed += engine::Time::deltaTime();
     float t = std::clamp(elapsed / _duration, 0.0f, 1.0f);
     float alpha = start + (end - start) * t;
-    for (auto& weak : _images) {
-      auto image = weak.lock();
-      if (!image || !image->parent()) co_return;  // a missing image ends the fade
-      image->style().opacity = alpha;
+    for (auto& ref : _images) {
+      engine::UI::Image* image = ref.Get();
+      if (!image) co_return;  // a missing image ends the fade
+      image->color.a = alpha;
     }
     co_await engine::NextFrame();
   }
-  for (auto& weak : _images)
-    if (auto image = weak.lock()) image->style().opacity = end;
+  for (auto& ref : _images)
+    if (engine::UI::Image* image = ref.Get()) image->color.a = end;
 }
 
 }  // namespace Utilities

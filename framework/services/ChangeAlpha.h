@@ -1,6 +1,6 @@
 #pragma once
-// Fades a set of images in or out over a fixed duration. The images are UI toolkit
-// elements; only their opacity (the alpha) changes.
+// Fades a set of canvas images in or out over a fixed duration; only their colour's alpha
+// changes.
 
 #include <memory>
 #include <optional>
@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/ui/VisualElement.h"
+#include "platform/Ref.h"
+#include "platform/ui/Canvas.h"
 
 namespace Utilities {
 
 class ChangeAlpha : public engine::MonoBehaviour {
  public:
-  std::vector<std::weak_ptr<engine::UIElements::VisualElement>> _images;
+  std::vector<engine::Ref<engine::UI::Image>> _images;
   float _duration = 1.0f;
 
   // Cancels the running fade, if any, and starts a new one from the direction's start.

@@ -77,6 +77,20 @@ class AnimatorMachine {
   float GetFloat(std::string_view name) const;
   void SetInteger(std::string_view name, int v) { _ints[StringToHash(name)] = v; }
   int GetInteger(std::string_view name) const;
+  // One-shot parameters: set until reset; each SetTrigger is also counted.
+  void SetTrigger(std::string_view name) {
+    _triggers[StringToHash(name)] = true;
+    ++_triggerCounts[StringToHash(name)];
+  }
+  void ResetTrigger(std::string_view name) { _triggers[StringToHash(name)] = false; }
+  bool GetTrigger(std::string_view name) const {
+    auto it = _triggers.find(StringToHash(name));
+    return it != _triggers.end() && it->second;
+  }
+  int TriggerCount(std::string_view name) const {
+    auto it = _triggerCounts.find(StringToHash(name));
+    return it == _triggerCounts.end() ? 0 : it->second;
+  }
 
   // Starts requested cross-fades, then advances every layer by dt seconds, completing
   // fades whose duration is over, and calls the behaviours. `owner` is what behaviours
@@ -103,6 +117,8 @@ class AnimatorMachine {
   std::map<int, bool> _bools;
   std::map<int, float> _floats;
   std::map<int, int> _ints;
+  std::map<int, bool> _triggers;
+  std::map<int, int> _triggerCounts;
 };
 
 // The state machine as a component: it advances by the game clock once per frame.

@@ -213,7 +213,7 @@ Task<void> SceneRoutine(OpPtr op, CatalogueEntry entry, LoadSceneMode mode, bool
     std::string bytes = co_await ReadEntry(op, entry, generation);
     if (S().generation != generation || op->released) co_return;
     if (entry.kind != AssetKind::Scene) throw std::runtime_error("'" + entry.key + "' is not a scene asset");
-    auto j = nlohmann::ordered_json::parse(bytes);
+    auto j = ReadJson(bytes);
     if (!j.is_object() || !j.contains("scene") || !j["scene"].is_string())
       throw std::runtime_error("scene asset '" + entry.key + "' needs a text 'scene'");
     std::string name = j["scene"].get<std::string>();

@@ -6,6 +6,7 @@
 // transport's workers and come back through the frame loop.
 
 #include "platform/Scene.h"
+#include "platform/JsonRead.h"
 #include "platform/Task.h"
 #include "platform/assets/Catalogue.h"
 #include "platform/assets/ObjectTemplate.h"
@@ -192,7 +193,7 @@ class Addressables {
       return TemplateAsset(std::make_shared<ObjectTemplate>(ObjectTemplate::Parse(bytes, e.key)));
     } else {
       if (e.kind != AssetKind::Record) throw mismatch();
-      auto j = nlohmann::ordered_json::parse(bytes);
+      auto j = ReadJson(bytes);
       if constexpr (std::is_same_v<T, nlohmann::ordered_json>)
         return j;
       else

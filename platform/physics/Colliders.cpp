@@ -1,11 +1,14 @@
 #include "platform/physics/Colliders.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/render/Mesh.h"
 
 namespace engine {
@@ -35,6 +38,20 @@ struct ColliderSync {
                 c->syncedPosition_ = p;
                 c->syncedRotation_ = q;
             }
+            if (c->Resizable()) {
+                ShapeDesc now = c->BuildShape();
+                const ShapeDesc& was = c->syncedShape_;
+                if (now.halfExtents != was.halfExtents || now.radius != was.radius || now.height != was.height ||
+                    now.center != was.center) {
+                    try {
+                        w.SetColliderShape(c->id_, now);
+                        c->syncedShape_ = now;
+                    } catch (const PhysicsError& e) {
+                        Debug::LogError(std::string(e.what()) + " (" + c->gameObject()->name() + ")");
+                        c->syncedShape_ = now;  // reported once; the old shape stays
+                    }
+                }
+            }
             int layer = c->gameObject()->layer();
             if (layer != c->syncedLayer_) {
                 w.SetColliderLayer(c->id_, layer);
@@ -47,6 +64,71 @@ struct ColliderSync {
             if (!b->body_ || !w.HasRigidBody(b->body_)) continue;
             w.SetColliderLayer(w.BodyCollider(b->body_), b->gameObject()->layer());
         }
+    }
+
+    // Trigger contacts: every collider of an object that moves by itself (a character
+    // controller or a rigid body) against what it overlaps, where one of the two is a trigger.
+    // An object hears one enter and one exit per other collider, however many of its own
+    // colliders touch it (the controller's capsule and a sensor box, say).
+    using ContactKey = std::pair<const void*, const void*>;  // (receiving object, other collider)
+    struct Contact {
+        Ref<Collider> self, other;
+    };
+    std::map<ContactKey, Contact> contacts;
+
+    static bool Moves(const Collider& c) {
+        GameObject* go = c.gameObject();
+        return go->GetComponent<CharacterController>() || go->GetComponent<Rigidbody>();
+    }
+
+    static void Send(const Contact& contact, int kind) {
+        Collider* self = contact.self.Get();
+        if (!self || !contact.other.Get()) return;
+        std::vector<Ref<Component>> targets;
+        for (const auto& comp : self->gameObject()->components())
+            if (dynamic_cast<PhysicsMessages*>(comp.get())) targets.emplace_back(comp.get());
+        for (auto& r : targets) {
+            Component* comp = r.Get();
+            Collider* o = contact.other.Get();
+            if (!o || !contact.self.Get()) return;
+            if (!comp) continue;
+            auto* b = dynamic_cast<Behaviour*>(comp);
+            if (b && !b->isActiveAndEnabled()) continue;
+            auto* m = dynamic_cast<PhysicsMessages*>(comp);
+            if (kind == 0) m->OnTriggerEnter(*o);
+            else if (kind == 1) m->OnTriggerStay(*o);
+            else m->OnTriggerExit(*o);
+        }
+    }
+
+    void ReportTriggers() {
+        auto& w = Physics::World();
+        std::map<ContactKey, Contact> now;
+        auto add = [&](Collider* self, Collider* other) {
+            Ref<GameObject> receiver(self->gameObject());
+            Ref<Collider> o(other);
+            ContactKey key{receiver.Block().get(), o.Block().get()};
+            if (!now.count(key)) now[key] = Contact{Ref<Collider>(self), o};
+        };
+        std::vector<Ref<Collider>> live(colliders.begin(), colliders.end());
+        for (auto& ref : live) {
+            Collider* c = ref.Get();
+            if (!c || !c->id_ || !w.HasCollider(c->id_) || !Moves(*c)) continue;
+            for (ColliderId id : w.Overlapping(c->id_)) {
+                if (w.GetColliderOwner(id) == nullptr || w.GetColliderBody(id)) continue;  // bodies carry no collider component
+                auto* other = static_cast<Collider*>(w.GetColliderOwner(id));
+                if (other->gameObject() == c->gameObject()) continue;
+                if (!c->isTrigger() && !other->isTrigger()) continue;
+                add(c, other);
+                add(other, c);
+            }
+        }
+        std::vector<std::pair<Contact, int>> messages;
+        for (auto& [key, contact] : now) messages.push_back({contact, contacts.count(key) ? 1 : 0});
+        for (auto& [key, contact] : contacts)
+            if (!now.count(key) && contact.self && contact.other) messages.push_back({contact, 2});
+        contacts = std::move(now);
+        for (auto& [contact, kind] : messages) Send(contact, kind);
     }
 
     // Rigid bodies move their objects.
@@ -64,6 +146,7 @@ struct ColliderSync {
 namespace {
 void InstallPhysicsHooks() {
     Physics::World().syncHook = [] { ColliderSync::Get().Push(); };
+    Physics::World().stepHook = [] { ColliderSync::Get().ReportTriggers(); };
     Engine::AddFrameHook(FramePhase::FixedStep, [] {
         if (Physics::GetSimulationMode() != SimulationMode::FixedUpdate) return;
         Physics::OnFixedStep(Time::fixedDeltaTime());
@@ -87,6 +170,7 @@ void EnsurePhysicsHooks() {
         auto& st = ColliderSync::Get();
         st.colliders.clear();
         st.bodies.clear();
+        st.contacts.clear();
         Physics::ResetWorld();
         InstallPhysicsHooks();
     });
@@ -103,7 +187,8 @@ void Collider::OnEnable() {
     syncedRotation_ = t->rotation();
     syncedLayer_ = gameObject()->layer();
     try {
-        id_ = w.AddCollider(BuildShape(), syncedPosition_, syncedRotation_, syncedLayer_, this);
+        syncedShape_ = BuildShape();
+        id_ = w.AddCollider(syncedShape_, syncedPosition_, syncedRotation_, syncedLayer_, this);
     } catch (const PhysicsError& e) {
         id_ = 0;
         Debug::LogError(std::string(e.what()) + " (" + gameObject()->name() + ")");
@@ -139,12 +224,17 @@ Collider* Collider::FromHit(const RaycastHit& hit) {
 }
 
 ShapeDesc BoxCollider::BuildShape() const {
-    return ShapeDesc::Box(glm::abs(size * transform()->lossyScale()) * 0.5f);
+    glm::vec3 scale = transform()->lossyScale();
+    ShapeDesc d = ShapeDesc::Box(glm::abs(size * scale) * 0.5f);
+    d.center = center * scale;
+    return d;
 }
 
 ShapeDesc SphereCollider::BuildShape() const {
     glm::vec3 s = glm::abs(transform()->lossyScale());
-    return ShapeDesc::Sphere(radius * std::max({s.x, s.y, s.z}));
+    ShapeDesc d = ShapeDesc::Sphere(radius * std::max({s.x, s.y, s.z}));
+    d.center = center * transform()->lossyScale();
+    return d;
 }
 
 void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {

@@ -14,6 +14,33 @@
 namespace engine {
 
 class Mesh;
+class Collider;
+class CharacterController;
+
+// What a character controller's move ran into.
+struct ControllerColliderHit {
+    CharacterController* controller = nullptr;
+    Collider* collider = nullptr;
+    GameObject* gameObject = nullptr;
+    int layer = 0;
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};
+    glm::vec3 moveDirection{0.0f};
+    float moveLength = 0.0f;
+};
+
+// Physics messages to the components of a collider's object: trigger contacts (a trigger
+// collider against the character controller or a collider of an object with a rigid body)
+// after each physics step, and the hits of a controller's move. Components that want them
+// derive from this as well.
+class PhysicsMessages {
+public:
+    virtual ~PhysicsMessages() = default;
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnControllerColliderHit(const ControllerColliderHit& /*hit*/) {}
+};
 
 class Collider : public Behaviour {
 public:
@@ -31,6 +58,9 @@ protected:
     virtual bool HasShape() const { return true; }
     // Rebuilds the shape after a change of its data.
     void Rebuild();
+    // Box, sphere and capsule sizes may change at run time: the world's shape follows
+    // before the next query or step, keeping the collider (and its trigger contacts).
+    virtual bool Resizable() const { return false; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -42,22 +72,27 @@ private:
     glm::vec3 syncedPosition_{0.0f};
     glm::quat syncedRotation_{1, 0, 0, 0};
     int syncedLayer_ = 0;
+    ShapeDesc syncedShape_;
 };
 
 class BoxCollider : public Collider {
 public:
     glm::vec3 size{1.0f};
+    glm::vec3 center{0.0f};
 
 protected:
     ShapeDesc BuildShape() const override;
+    bool Resizable() const override { return true; }
 };
 
 class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
+    glm::vec3 center{0.0f};
 
 protected:
     ShapeDesc BuildShape() const override;
+    bool Resizable() const override { return true; }
 };
 
 class MeshCollider : public Collider {

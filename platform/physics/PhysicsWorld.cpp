@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
+
+
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
@@ -168,6 +170,11 @@ struct PhysicsWorld::Impl {
                 break;
             }
         }
+        if (d.kind == ShapeKind::Box || d.kind == ShapeKind::Sphere || d.kind == ShapeKind::Capsule) {
+            if (!std::isfinite(d.center.x) || !std::isfinite(d.center.y) || !std::isfinite(d.center.z))
+                throw PhysicsError("Physics - shape centre must be finite");
+            c.shapeOffset = d.center;
+        }
         return c;
     }
 
@@ -262,6 +269,51 @@ struct AllSweepHits : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+// The nearest sweep hit that the filter accepts, skipping listed colliders.
+struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
+    const PhysicsWorld::Impl* impl;
+    int mask;
+    QueryTriggers triggers;
+    const std::vector<ColliderId>& ignore;
+    const btCollisionObject* object = nullptr;
+    btVector3 point, normal;
+    ClosestSweep(const PhysicsWorld::Impl* i, int m, QueryTriggers t, const std::vector<ColliderId>& ig)
+        : impl(i), mask(m), triggers(t), ignore(ig) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (std::find(ignore.begin(), ignore.end(), ColliderId(o->getUserIndex2())) != ignore.end()) return false;
+        return impl->Accepts(o, mask, triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        object = r.m_hitCollisionObject;
+        point = r.m_hitPointLocal;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return m_closestHitFraction;
+    }
+};
+
+struct Touching : btCollisionWorld::ContactResultCallback {
+    const PhysicsWorld::Impl* impl;
+    const btCollisionObject* self;
+    std::vector<ColliderId> found;
+    Touching(const PhysicsWorld::Impl* i, const btCollisionObject* s) : impl(i), self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != self && impl->Accepts(o, PhysicsWorld::AllLayers, QueryTriggers::Collide);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        const btCollisionObject* other = a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
+        ColliderId id = ColliderId(other->getUserIndex2());
+        if (std::find(found.begin(), found.end(), id) == found.end()) found.push_back(id);
+        return 0;
+    }
+};
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { impl_->world.setGravity(ToBt(gravity)); }
@@ -333,7 +385,61 @@ int PhysicsWorld::GetColliderLayer(ColliderId id) const { return impl_->Get(id).
 void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) { impl_->Get(id).enabled = enabled; }
 void PhysicsWorld::SetColliderTrigger(ColliderId id, bool trigger) { impl_->Get(id).trigger = trigger; }
 void* PhysicsWorld::GetColliderOwner(ColliderId id) const { return impl_->Get(id).owner; }
+BodyId PhysicsWorld::GetColliderBody(ColliderId id) const { return impl_->Get(id).body; }
 std::size_t PhysicsWorld::ColliderCount() const { return impl_->colliders.size(); }
+
+void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
+    auto& c = impl_->Get(id);
+    if (c.body) throw PhysicsError("Physics - a rigid body's shape cannot be replaced");
+    glm::vec3 position = GetColliderPosition(id);
+    glm::quat rotation = ToGlm(c.object->getWorldTransform().getRotation());
+    Impl::Collider fresh = impl_->MakeShape(shape);
+    c.object->setCollisionShape(fresh.shape.get());
+    std::swap(c.shape, fresh.shape);
+    std::swap(c.mesh, fresh.mesh);
+    std::swap(c.heights, fresh.heights);
+    c.shapeOffset = fresh.shapeOffset;
+    c.object->setWorldTransform(impl_->Pose(c, position, rotation));
+    impl_->world.updateSingleAabb(c.object.get());
+}
+
+std::vector<ColliderId> PhysicsWorld::Overlapping(ColliderId id) {
+    Sync();
+    auto& c = impl_->Get(id);
+    Touching cb(impl_.get(), c.object.get());
+    impl_->world.contactTest(c.object.get(), cb);
+    return cb.found;
+}
+
+bool PhysicsWorld::CapsuleCast(glm::vec3 point1, glm::vec3 point2, float radius, glm::vec3 direction, RaycastHit& hit,
+                               float maxDistance, int layerMask, QueryTriggers triggers,
+                               const std::vector<ColliderId>& ignore) {
+    if (!(radius > 0.0f) || !std::isfinite(radius)) throw PhysicsError("Physics - capsule cast radius must be positive");
+    glm::vec3 dir = UnitDirection(direction);
+    float len = CastLength(maxDistance);
+    Sync();
+    if (len <= 0.0f) return false;
+    glm::vec3 axis = point2 - point1;
+    float segment = glm::length(axis);
+    glm::quat q(1, 0, 0, 0);
+    if (segment > 1e-6f) q = glm::quat(glm::vec3(0, 1, 0), axis / segment);
+    btCapsuleShape capsule(radius, segment);
+    btTransform from, to;
+    from.setIdentity();
+    to.setIdentity();
+    from.setRotation(ToBt(q));
+    to.setRotation(ToBt(q));
+    glm::vec3 mid = (point1 + point2) * 0.5f;
+    from.setOrigin(ToBt(mid));
+    to.setOrigin(ToBt(mid + dir * len));
+    ClosestSweep cb(impl_.get(), layerMask, triggers, ignore);
+    impl_->world.convexSweepTest(&capsule, from, to, cb);
+    if (!cb.object) return false;
+    glm::vec3 n = ToGlm(cb.normal);
+    if (glm::length(n) > 0) n = glm::normalize(n);
+    hit = impl_->MakeHit(cb.object, ToGlm(cb.point), n, len * float(cb.m_closestHitFraction));
+    return true;
+}
 
 BodyId PhysicsWorld::AddRigidBody(const ShapeDesc& shape, float mass, glm::vec3 position, glm::quat rotation,
                                   int layer, void* owner) {
@@ -518,6 +624,7 @@ void PhysicsWorld::Simulate(float step) {
     impl_->world.setGravity(ToBt(gravity));
     impl_->world.stepSimulation(step, 0, step);
     ++stepCount_;
+    if (stepHook) stepHook();
 }
 
 namespace {

@@ -44,6 +44,8 @@ struct ShapeDesc {
     int columns = 0, rows = 0;
     std::vector<float> heights;
     glm::vec3 size{0.0f};
+    // box, sphere, capsule: from the collider's position to the shape's centre
+    glm::vec3 center{0.0f};
     // triangle mesh
     std::vector<glm::vec3> vertices;
     std::vector<std::uint32_t> indices;
@@ -89,7 +91,13 @@ public:
     void SetColliderEnabled(ColliderId id, bool enabled);
     void SetColliderTrigger(ColliderId id, bool trigger);
     void* GetColliderOwner(ColliderId id) const;
+    // The rigid body a collider belongs to, 0 for a static collider.
+    BodyId GetColliderBody(ColliderId id) const;
     std::size_t ColliderCount() const;
+    // Replaces a static collider's shape in place (same id, pose, layer and flags).
+    void SetColliderShape(ColliderId id, const ShapeDesc& shape);
+    // The enabled colliders touching or overlapping this one (triggers included), itself excluded.
+    std::vector<ColliderId> Overlapping(ColliderId id);
 
     // Rigid bodies: a body carries one collider of its own (returned by BodyCollider).
     BodyId AddRigidBody(const ShapeDesc& shape, float mass, glm::vec3 position,
@@ -124,6 +132,12 @@ public:
                                           float maxDistance = Infinity, int layerMask = AllLayers,
                                           QueryTriggers triggers = QueryTriggers::Ignore);
 
+    // A capsule between the sphere centres point1 and point2 swept along direction; the
+    // nearest hit, skipping the colliders in `ignore`.
+    bool CapsuleCast(glm::vec3 point1, glm::vec3 point2, float radius, glm::vec3 direction, RaycastHit& hit,
+                     float maxDistance = Infinity, int layerMask = AllLayers,
+                     QueryTriggers triggers = QueryTriggers::Ignore, const std::vector<ColliderId>& ignore = {});
+
     // Stepping.
     SimulationMode simulationMode = SimulationMode::FixedUpdate;
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
@@ -133,6 +147,8 @@ public:
     // Called before every query and step, so that the component layer can push
     // moved transforms into the world first.
     std::function<void()> syncHook;
+    // Called after every step (the component layer reports trigger contacts there).
+    std::function<void()> stepHook;
 
     // The longest distance a cast travels when asked for an unlimited one.
     static constexpr float MaxCastDistance = 1.0e6f;
@@ -171,6 +187,10 @@ public:
     static bool SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, RaycastHit& hit,
                            float maxDistance = PhysicsWorld::Infinity, int layerMask = PhysicsWorld::AllLayers) {
         return World().SphereCast(origin, radius, direction, hit, maxDistance, layerMask);
+    }
+    static bool CapsuleCast(glm::vec3 point1, glm::vec3 point2, float radius, glm::vec3 direction, RaycastHit& hit,
+                            float maxDistance = PhysicsWorld::Infinity, int layerMask = PhysicsWorld::AllLayers) {
+        return World().CapsuleCast(point1, point2, radius, direction, hit, maxDistance, layerMask);
     }
     static std::vector<RaycastHit> SphereCastAll(glm::vec3 origin, float radius, glm::vec3 direction,
                                                  float maxDistance = PhysicsWorld::Infinity,

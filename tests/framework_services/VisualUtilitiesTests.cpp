@@ -80,21 +80,21 @@ TEST_F(VisualUtilities, RandomMatSwapWithoutSettingsLogsAndStays) {
 namespace {
 
 struct Fader {
-  std::shared_ptr<engine::UIElements::VisualElement> root = std::make_shared<engine::UIElements::VisualElement>();
-  std::vector<std::shared_ptr<engine::UIElements::VisualElement>> images;
+  std::vector<engine::UI::Image*> images;
   Utilities::ChangeAlpha* fader = nullptr;
 
   explicit Fader(float duration, int count = 2) {
     for (int i = 0; i < count; ++i) {
-      images.push_back(std::make_shared<engine::UIElements::VisualElement>());
-      root->Add(images.back());
+      auto* image = engine::GameObject::Create("Image " + std::to_string(i))->AddComponent<engine::UI::Image>();
+      image->color = engine::Color(0.2f, 0.4f, 0.6f, 1.0f);
+      images.push_back(image);
     }
     fader = engine::GameObject::Create("Fader")->AddConfiguredComponent<Utilities::ChangeAlpha>([&](Utilities::ChangeAlpha& c) {
-      for (auto& i : images) c._images.push_back(i);
+      for (auto* i : images) c._images.emplace_back(i);
       c._duration = duration;
     });
   }
-  float Alpha(int i) const { return images[static_cast<std::size_t>(i)]->style().opacity.value_or(1.0f); }
+  float Alpha(int i) const { return images[static_cast<std::size_t>(i)]->color.a; }
 };
 
 }  // namespace
@@ -112,6 +112,7 @@ TEST_F(VisualUtilities, FadeOutDuringAFadeInStartsFromFullAlpha) {
   engine::Engine::RunFrames(10, 0.1);
   EXPECT_FLOAT_EQ(f.Alpha(0), 0.0f);
   EXPECT_FLOAT_EQ(f.Alpha(1), 0.0f);
+  EXPECT_EQ(f.images[1]->color, engine::Color(0.2f, 0.4f, 0.6f, 0.0f));  // only the alpha changes
 }
 
 TEST_F(VisualUtilities, ZeroDurationSetsTheEndAlphaAtOnce) {
@@ -126,8 +127,7 @@ TEST_F(VisualUtilities, AMissingImageEndsTheFadeWithoutTheFinalStep) {
   Fader f(0.5f, 3);
   engine::Engine::Tick(0.1);
   f.fader->FadeAll(true);
-  f.images[1]->RemoveFromHierarchy();
-  f.images[1].reset();
+  engine::Object::DestroyImmediate(f.images[1]->gameObject());
   engine::Engine::RunFrames(10, 0.1);
   // The next step sets the first image, meets the missing one and ends: the last image
   // keeps the first step's alpha and no final alpha is set.

@@ -60,7 +60,11 @@ class AddressablesTest : public ::testing::Test {
                      {"ui", "markup", "<ui/>", {"demo"}, false},
                      {"Marker", "template", R"({"name":"Thing","builder":"TestMarker","params":{"value":7}})", {"demo"}},
                      {"World", "scene", R"({"scene":"TestWorld"})", {"demo"}},
-                     {"Broken", "template", R"({"builder":"NoSuchBuilder"})"}}};
+                     {"Broken", "template", R"({"builder":"NoSuchBuilder"})"},
+                     // Copying or printing a tree this deep would overflow the stack.
+                     {"DeepRecord", "record", "{\"a\":" + std::string(20000, '[') + std::string(20000, ']') + "}"},
+                     {"DeepTemplate", "template",
+                      R"({"builder":"TestMarker","params":{"value":)" + std::string(20000, '[') + std::string(20000, ']') + "}}"}}};
 };
 
 }  // namespace
@@ -135,6 +139,8 @@ TEST_F(AddressablesTest, FailedLoadsCarryTheirError) {
   cases.push_back({"wrong type", Addressables::LoadAssetAsync<TemplateAsset>("cfg"), "cannot load 'cfg'", 1.0f});
   cases.push_back({"scene as asset", Addressables::LoadAssetAsync<std::string>("World"), "cannot load 'World'", 1.0f});
   cases.push_back({"unknown builder", Addressables::InstantiateAsync("Broken"), "NoSuchBuilder", 1.0f});
+  cases.push_back({"deep record", Addressables::LoadAssetAsync<nlohmann::ordered_json>("DeepRecord"), "nesting deeper", 1.0f});
+  cases.push_back({"deep template", Addressables::InstantiateAsync("DeepTemplate"), "nesting deeper", 1.0f});
   for (auto& c : cases) {
     RunUntilDone(c.handle);
     EXPECT_EQ(c.handle.Status(), AsyncOperationStatus::Failed) << c.name;
