@@ -104,8 +104,12 @@ void BlurElement::Refresh() {
   ++_refreshes;
   if (CameraRenderer()) CameraRenderer()(*camera, *backgroundTexture);
   blurMaterial->floats["_BlurAmount"] = blurAmount;
-  Blit(*backgroundTexture, *tempTexture, blurAmount, tintColor, {1, 0, 0, 0});
-  Blit(*tempTexture, *backgroundTexture, blurAmount, Color::white(), {0, 1, 0, 0});
+  blurMaterial->colors["_TintColor"] = tintColor;
+  // The tint is applied once, in the first pass, so that it is not squared.
+  blurMaterial->vectors["_Direction"] = {1, 0, 0, 0};
+  Blit(*backgroundTexture, *tempTexture, blurAmount, tintColor, blurMaterial->vectors["_Direction"]);
+  blurMaterial->vectors["_Direction"] = {0, 1, 0, 0};
+  Blit(*tempTexture, *backgroundTexture, blurAmount, Color::white(), blurMaterial->vectors["_Direction"]);
   // Panel units are taken as screen pixels scaled by the screen height over 600.
   float s = static_cast<float>(screenH) / 600.0f;
   Rect r = worldBound();

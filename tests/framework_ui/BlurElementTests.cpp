@@ -60,6 +60,8 @@ TEST_F(BlurFixture, MarkupDefaultsRefreshEveryHundredMillisecondsAndCodeDefaults
   EXPECT_EQ(marked->refreshCount(), 2);    // at once, then after 100 ms
   EXPECT_EQ(coded->refreshCount(), 11);
   EXPECT_FLOAT_EQ(marked->blurMaterial->floats["_BlurAmount"], 1);
+  EXPECT_EQ(marked->blurMaterial->colors["_TintColor"], (engine::Color{1, 1, 1, 1}));
+  EXPECT_EQ(marked->blurMaterial->vectors["_Direction"], glm::vec4(0, 1, 0, 0));  // the vertical pass ran last
   EXPECT_EQ(BlurElement::IntervalMs(0.0005f), 0);
 }
 
