@@ -506,8 +506,13 @@ TransitionTiming TimingFor(const ResolvedStyle& s, std::string_view css) {
   }
   if (index < 0 || s.transitionDuration.empty()) return out;
   auto pick = [index](const auto& list) { return list[static_cast<std::size_t>(index) % list.size()]; };
-  out.durationMs = std::max<std::int64_t>(0, std::llround(pick(s.transitionDuration) * 1000.0));
-  if (!s.transitionDelay.empty()) out.delayMs = std::llround(pick(s.transitionDelay) * 1000.0);
+  // Times come from style sheets: anything beyond a day (or not a number) is cut to it.
+  auto ms = [](float seconds) {
+    if (!std::isfinite(seconds)) return std::int64_t{0};
+    return static_cast<std::int64_t>(std::llround(std::clamp(static_cast<double>(seconds), -86400.0, 86400.0) * 1000.0));
+  };
+  out.durationMs = std::max<std::int64_t>(0, ms(pick(s.transitionDuration)));
+  if (!s.transitionDelay.empty()) out.delayMs = ms(pick(s.transitionDelay));
   if (!s.transitionTimingFunction.empty()) out.timing = pick(s.transitionTimingFunction);
   return out;
 }

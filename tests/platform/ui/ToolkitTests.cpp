@@ -171,6 +171,20 @@ TEST_F(Fixture, TransitionsAnimateListedPropertiesOnThePanelClock) {
   panel.Update();
   EXPECT_FLOAT_EQ(toast->resolvedStyle().opacity, 1.0f);
   EXPECT_EQ(toast->resolvedStyle().height, Length(50));
+  // Times beyond reason (from a style sheet) are cut to a day: a huge duration moves the
+  // value slowly, a huge negative delay puts it at its end at once.
+  toast->style().transitionDuration = std::vector<float>{1e30f};
+  toast->RemoveFromClassList("shown");
+  panel.Update();
+  panel.AdvanceTime(1000);
+  panel.Update();
+  EXPECT_LT(toast->resolvedStyle().opacity, 1.0f);
+  EXPECT_GT(toast->resolvedStyle().opacity, 0.99f);
+  toast->style().transitionDelay = std::vector<float>{-1e30f};
+  toast->AddToClassList("shown");
+  panel.Update();
+  EXPECT_FLOAT_EQ(toast->resolvedStyle().opacity, 1.0f);
+  toast->style().transitionDelay.reset();
   // A zero inline duration turns the sheet's transitions off.
   toast->style().transitionDuration = std::vector<float>{0.0f};
   toast->RemoveFromClassList("shown");
