@@ -149,11 +149,12 @@ TEST_F(AvatarTest, TheFourEventsReachARealAnalyticsServer) {
   Floor(-50, -50, 50, 80);
   auto* avatar = MakeAvatar({0, 0.1f, 0});
   avatar->UpdateBlockCombo(5);
-  Block("Boost", {0, 1, 3}, {1, 1, 1}, OmbrelMap::kSpeedBoostLayer, true);
-  Block("Paw", {0, 1, 6}, {1, 1, 1}, OmbrelMap::kPawLayer, true);
-  Block("Barrier", {0, 1, 10}, {6, 2, 0.5f}, OmbrelMap::kBarrierLayer);
+  Block("Boost", {0, 1, 2}, {1, 1, 1}, OmbrelMap::kSpeedBoostLayer, true);
+  Block("Paw", {0, 1, 3.5f}, {1, 1, 1}, OmbrelMap::kPawLayer, true);
+  Block("Barrier", {0, 1, 16}, {6, 2, 0.5f}, OmbrelMap::kBarrierLayer);
   int paws = 0;
   avatar->OnPawCollected += [&](int n) { paws += n; };
+  avatar->OnBounceBack += [&] { finger.Release(); };  // one run at the barrier
   finger.Hold({0, 1});
   RunUntil([&] { return server.Events("barrier_break").size() == 1; }, 240);
   finger.Release();
@@ -163,14 +164,14 @@ TEST_F(AvatarTest, TheFourEventsReachARealAnalyticsServer) {
   EXPECT_EQ(paws, 1);
   auto boost = server.Events("speedBoost_collected");
   ASSERT_EQ(boost.size(), 1u);
-  EXPECT_EQ(boost[0]["data"]["boost_pos"], "(0.00, 1.00, 3.00)");
+  EXPECT_EQ(boost[0]["data"]["boost_pos"], "(0.00, 1.00, 2.00)");
   EXPECT_EQ(boost[0]["data"]["boost_combo"], 1);
   auto paw = server.Events("paw_collected");
   ASSERT_EQ(paw.size(), 1u);
-  EXPECT_EQ(paw[0]["data"]["paw_pos"], "(0.00, 1.00, 6.00)");
+  EXPECT_EQ(paw[0]["data"]["paw_pos"], "(0.00, 1.00, 3.50)");
   auto barrier = server.Events("barrier_break");
   ASSERT_EQ(barrier.size(), 1u);
-  EXPECT_EQ(barrier[0]["data"]["barrier_pos"], "(0.00, 1.00, 10.00)");
+  EXPECT_EQ(barrier[0]["data"]["barrier_pos"], "(0.00, 1.00, 16.00)");
   EXPECT_TRUE(barrier[0]["data"]["boost_combo"].is_number_integer());
   auto pad = server.Events("jumpPad_used");
   ASSERT_EQ(pad.size(), 1u);
