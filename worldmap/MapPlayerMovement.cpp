@@ -333,6 +333,7 @@ bool MapPlayerMovement::GroundAhead(glm::vec3 d) {
   float length = _groundCheckDistance + _raycastOffset;
   if (!(length > 0.0f) || !std::isfinite(length)) return false;
   auto& world = engine::Physics::World();
+  engine::PhysicsWorld::QueryBatch batch(world);  // the probes move nothing
   for (int i = 1; i <= _predictionRaycastCount; ++i) {
     glm::vec3 probe = centre + d * (_movementPredictionDistance * float(i) / float(_predictionRaycastCount)) +
                       glm::vec3(0, _raycastOffset, 0);

@@ -155,7 +155,22 @@ public:
 
     struct Impl;  // Bullet's side; public only so the query callbacks can reach it
 
+    // A run of queries that move nothing between them (a character's ground probes): the
+    // component layer's poses are pushed once, for the first query of the run.
+    class QueryBatch {
+    public:
+        explicit QueryBatch(PhysicsWorld& world);
+        ~QueryBatch();
+        QueryBatch(const QueryBatch&) = delete;
+        QueryBatch& operator=(const QueryBatch&) = delete;
+
+    private:
+        PhysicsWorld& world_;
+    };
+
 private:
+    int batchDepth_ = 0;
+    bool batchSynced_ = false;
     std::unique_ptr<Impl> impl_;
     std::uint64_t stepCount_ = 0;
     void Sync();
