@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -414,7 +416,19 @@ void MapPlayerMovement::LogAnalytics(const std::string& type, const std::string&
   Ombrel::Analytics::Models::EventData data;
   data.emplace_back(positionField, Ombrel::Analytics::Analytics::PositionToString(position));
   if (withCombo) data.emplace_back("boost_combo", std::int32_t(_currentCombo));
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const auto& [key, value] : data)
+    shown.emplace_back(key, std::visit([](const auto& v) {
+                         if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) return v;
+                         else return std::to_string(v);
+                       }, value));
   analytics->LogEvent(type, std::move(data));
+  AnalyticsLogged().Invoke(type, shown);
+}
+
+engine::Event<std::string, std::vector<std::pair<std::string, std::string>>>& MapPlayerMovement::AnalyticsLogged() {
+  static engine::Event<std::string, std::vector<std::pair<std::string, std::string>>> event;
+  return event;
 }
 
 void MapPlayerMovement::OnTriggerEnter(engine::Collider& other) {

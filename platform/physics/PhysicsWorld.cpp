@@ -299,14 +299,18 @@ struct Touching : btCollisionWorld::ContactResultCallback {
     const PhysicsWorld::Impl* impl;
     const btCollisionObject* self;
     std::vector<ColliderId> found;
-    Touching(const PhysicsWorld::Impl* i, const btCollisionObject* s) : impl(i), self(s) {}
+    // Shapes this close count as touching (a resting contact, as a controller's skin leaves it).
+    static constexpr btScalar kContactOffset = 0.02f;
+    Touching(const PhysicsWorld::Impl* i, const btCollisionObject* s) : impl(i), self(s) {
+        m_closestDistanceThreshold = kContactOffset;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         return o != self && impl->Accepts(o, PhysicsWorld::AllLayers, QueryTriggers::Collide);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
-        if (cp.getDistance() > 0) return 0;
+        if (cp.getDistance() > kContactOffset) return 0;
         const btCollisionObject* other = a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
         ColliderId id = ColliderId(other->getUserIndex2());
         if (std::find(found.begin(), found.end(), id) == found.end()) found.push_back(id);

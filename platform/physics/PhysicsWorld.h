@@ -96,7 +96,8 @@ public:
     std::size_t ColliderCount() const;
     // Replaces a static collider's shape in place (same id, pose, layer and flags).
     void SetColliderShape(ColliderId id, const ShapeDesc& shape);
-    // The enabled colliders touching or overlapping this one (triggers included), itself excluded.
+    // The enabled colliders touching or overlapping this one (triggers included), itself
+    // excluded; shapes within 2 cm count as touching.
     std::vector<ColliderId> Overlapping(ColliderId id);
 
     // Rigid bodies: a body carries one collider of its own (returned by BodyCollider).
