@@ -1,9 +1,15 @@
 #include "citymodel/Database.h"
 
+#include "citymodel/DatabaseRead.h"
 #include "citymodel/Log.h"
 
 #include <pugixml.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -99,17 +105,15 @@ void Database::Clear() {
     tile = {0, 0};
     terrainSize = TERRAIN_SIZE::Medium;
     recursion = DATA_RECURSION::CompletedWays;
-    mapNodes = {};
-    mapWays = {};
-    mapRelations = {};
+    mapNodes = std::vector<OSM_Node>();
+    mapWays = std::vector<OSM_Way>();
+    mapRelations = std::vector<OSM_Relation>();
     InvalidateIndex();
 }
 
 void Database::LoadXml(const std::string& path, pugi::xml_document& doc) {
-    // Default parsing minus DOCTYPE handling: pugixml never expands DTD entities, and only the
-    // five predefined entities and character references are decoded.
-    const unsigned flags = pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute;
-    pugi::xml_parse_result r = doc.load_file(path.c_str(), flags);
+    detail::CheckXmlFile(path);
+    pugi::xml_parse_result r = doc.load_file(path.c_str(), detail::XmlParseFlags());
     if (r.status == pugi::status_file_not_found || r.status == pugi::status_io_error ||
         r.status == pugi::status_out_of_memory)
         throw OsmFormatError("Database - cannot read \"" + path + "\": " + r.description());
@@ -119,63 +123,114 @@ void Database::LoadXml(const std::string& path, pugi::xml_document& doc) {
     Root(doc);
 }
 
+namespace detail {
+
+unsigned XmlParseFlags() {
+    // Default parsing minus DOCTYPE handling: pugixml never expands DTD entities, and only the
+    // five predefined entities and character references are decoded.
+    return pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute;
+}
+
+void CheckXmlFile(const std::string& path) {
+    auto fail = [&](const std::string& why) { throw OsmFormatError("Database - cannot read \"" + path + "\": " + why); };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) fail(errno == ENOENT ? "no such file" : std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) fail("it is a directory, not a file");
+    if (!S_ISREG(st.st_mode)) fail("it is not a regular file");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail(std::strerror(errno));
+    unsigned char head[32] = {};
+    const ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (n < 0) fail(std::strerror(errno));
+    const std::string_view h(reinterpret_cast<const char*>(head), static_cast<size_t>(n));
+    auto starts = [&](std::string_view magic) { return h.substr(0, magic.size()) == magic; };
+    const char* packer = nullptr;
+    if (starts("BZh")) packer = "bzip2 (bzcat)";
+    else if (starts("\x1f\x8b")) packer = "gzip (zcat)";
+    else if (starts(std::string_view("\xfd" "7zXZ\0", 6))) packer = "xz (xzcat)";
+    else if (starts("\x28\xb5\x2f\xfd")) packer = "zstd (zstdcat)";
+    if (packer) fail(std::string("it is compressed with ") + packer + "; decompress it to OpenStreetMap XML first");
+    // A PBF file opens with the length of its first block header, whose type is "OSMHeader".
+    if (h.size() > 4 && h[0] == 0 && h.substr(4).find("OSMHeader") != std::string_view::npos)
+        fail("it is an OpenStreetMap PBF file; only OpenStreetMap XML can be imported (osmium cat FILE -o FILE.osm)");
+}
+
+bool ReadNode(const pugi::xml_node& el, OSM_Node& node) {
+    if (!Visible(el)) return false;
+    node.unique_id = ParseId(el, "id");
+    node.location.latitude = ParseCoordinate(el, "lat");
+    node.location.longitude = ParseCoordinate(el, "lon");
+    for (pugi::xml_node t = el.child("tag"); t; t = t.next_sibling("tag")) {
+        node.tags.push_back(ReadTag(t));
+        if (node.tags.back().key == "entrance") node.type = NODE_TYPE::Entrance;
+    }
+    return true;
+}
+
+bool ReadWay(const pugi::xml_node& el, OSM_Way& way) {
+    if (!Visible(el)) return false;
+    way.unique_id = ParseId(el, "id");
+    for (pugi::xml_node nd = el.child("nd"); nd; nd = nd.next_sibling("nd")) way.nodes.push_back(ParseId(nd, "ref"));
+    for (pugi::xml_node t = el.child("tag"); t; t = t.next_sibling("tag")) way.tags.push_back(ReadTag(t));
+    return true;
+}
+
+bool ReadRelation(const pugi::xml_node& el, int32_t maxWaysInRelation, OSM_Relation& rel, std::string& tooLong) {
+    if (!Visible(el)) return false;
+    rel.unique_id = ParseId(el, "id");
+    for (pugi::xml_node m = el.child("member"); m; m = m.next_sibling("member")) {
+        const std::string_view type = Required(m, "type");
+        if (type == "node") {
+            rel.nodes.push_back(ParseId(m, "ref"));
+        } else if (type == "way") {
+            rel.ways.push_back(ParseId(m, "ref"));
+            rel.roles.emplace_back(Required(m, "role"));
+        } else if (type == "relation") {
+            rel.relations.push_back(ParseId(m, "ref"));
+        }
+    }
+    for (pugi::xml_node t = el.child("tag"); t; t = t.next_sibling("tag")) {
+        rel.tags.push_back(ReadTag(t));
+        const OSM_Tag& tag = rel.tags.back();
+        if (tag.key != "type") continue;
+        for (const auto& entry : kRelationTypes)
+            if (tag.value == entry.text) rel.type = entry.type;
+    }
+    if (rel.type != RELATION_TYPE::MULTIPOLYGON) return false;
+    if (rel.ways.size() > static_cast<size_t>(std::max<int32_t>(maxWaysInRelation, 0)) || maxWaysInRelation < 0) {
+        tooLong = "Database::ProcessRelation - too many ways in relation #" + std::to_string(rel.unique_id);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace detail
+
 void Database::ProcessNodes(const pugi::xml_document& doc) {
     Reserve(mapNodes, Root(doc), "node");
     for (pugi::xml_node el = Root(doc).child("node"); el; el = el.next_sibling("node")) {
-        if (!Visible(el)) continue;
         OSM_Node node;
-        node.unique_id = ParseId(el, "id");
-        node.location.latitude = ParseCoordinate(el, "lat");
-        node.location.longitude = ParseCoordinate(el, "lon");
-        for (pugi::xml_node t = el.child("tag"); t; t = t.next_sibling("tag")) {
-            node.tags.push_back(ReadTag(t));
-            if (node.tags.back().key == "entrance") node.type = NODE_TYPE::Entrance;
-        }
-        mapNodes.push_back(std::move(node));
+        if (detail::ReadNode(el, node)) mapNodes.push_back(std::move(node));
     }
 }
 
 void Database::ProcessWays(const pugi::xml_document& doc) {
     Reserve(mapWays, Root(doc), "way");
     for (pugi::xml_node el = Root(doc).child("way"); el; el = el.next_sibling("way")) {
-        if (!Visible(el)) continue;
         OSM_Way way;
-        way.unique_id = ParseId(el, "id");
-        for (pugi::xml_node nd = el.child("nd"); nd; nd = nd.next_sibling("nd")) way.nodes.push_back(ParseId(nd, "ref"));
-        for (pugi::xml_node t = el.child("tag"); t; t = t.next_sibling("tag")) way.tags.push_back(ReadTag(t));
-        mapWays.push_back(std::move(way));
+        if (detail::ReadWay(el, way)) mapWays.push_back(std::move(way));
     }
 }
 
 void Database::ProcessRelations(const pugi::xml_document& doc, int32_t maxWaysInRelation) {
     for (pugi::xml_node el = Root(doc).child("relation"); el; el = el.next_sibling("relation")) {
-        if (!Visible(el)) continue;
         OSM_Relation rel;
-        rel.unique_id = ParseId(el, "id");
-        for (pugi::xml_node m = el.child("member"); m; m = m.next_sibling("member")) {
-            const std::string_view type = Required(m, "type");
-            if (type == "node") {
-                rel.nodes.push_back(ParseId(m, "ref"));
-            } else if (type == "way") {
-                rel.ways.push_back(ParseId(m, "ref"));
-                rel.roles.emplace_back(Required(m, "role"));
-            } else if (type == "relation") {
-                rel.relations.push_back(ParseId(m, "ref"));
-            }
-        }
-        for (pugi::xml_node t = el.child("tag"); t; t = t.next_sibling("tag")) {
-            rel.tags.push_back(ReadTag(t));
-            const OSM_Tag& tag = rel.tags.back();
-            if (tag.key != "type") continue;
-            for (const auto& entry : kRelationTypes)
-                if (tag.value == entry.text) rel.type = entry.type;
-        }
-        if (rel.type != RELATION_TYPE::MULTIPOLYGON) continue;
-        if (rel.ways.size() > static_cast<size_t>(std::max<int32_t>(maxWaysInRelation, 0)) || maxWaysInRelation < 0) {
-            LogInfo("Database::ProcessRelation - too many ways in relation #" + std::to_string(rel.unique_id));
-            continue;
-        }
-        mapRelations.push_back(std::move(rel));
+        std::string tooLong;
+        if (detail::ReadRelation(el, maxWaysInRelation, rel, tooLong))
+            mapRelations.push_back(std::move(rel));
+        else if (!tooLong.empty())
+            LogInfo(tooLong);
     }
 }
 
@@ -185,23 +240,39 @@ void Database::InvalidateIndex() {
     _relationIndex = Index();
 }
 
-template <class T> T* Database::Lookup(std::vector<T>& list, Index& index, uint64_t id) {
+template <class T> T* Database::Lookup(RecordList<T>& records, Index& index, uint64_t id) {
+    const std::vector<T>& list = records;  // reading must not count as an edit
     if (list.empty()) return nullptr;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        // Rebuild whenever the list was reallocated or changed size since the index was made,
-        // or a hit no longer carries its id (a record was edited in place).
-        if (attempt == 1 || index.data != list.data() || index.size != list.size()) {
-            index.first.clear();
-            index.first.reserve(list.size());
-            for (size_t i = 0; i < list.size(); ++i) index.first.try_emplace(list[i].unique_id, i);
-            index.data = list.data();
-            index.size = list.size();
+    auto rebuild = [&] {
+        index.first.clear();
+        index.first.reserve(list.size());
+        index.ids.resize(list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            index.ids[i] = list[i].unique_id;
+            index.first.try_emplace(list[i].unique_id, i);
         }
-        auto it = index.first.find(id);
-        if (it == index.first.end()) return nullptr;
-        if (list[it->second].unique_id == id) return &list[it->second];
+    };
+    auto sameIds = [&] {
+        if (index.ids.size() != list.size()) return false;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].unique_id != index.ids[i]) return false;
+        return true;
+    };
+    // After an edit (or a move to other storage) the ids are compared with those indexed; the
+    // record handed out last may have had its id changed through the pointer.
+    const bool moved = index.data != list.data() || index.size != list.size();
+    const bool lastChanged = index.lastHit < list.size() && list[index.lastHit].unique_id != index.lastId;
+    if (moved || lastChanged || index.changes != records.Changes()) {
+        if (!sameIds()) rebuild();
+        index.data = list.data();
+        index.size = list.size();
+        index.changes = records.Changes();
     }
-    return nullptr;
+    auto it = index.first.find(id);
+    if (it == index.first.end()) return nullptr;
+    index.lastHit = it->second;
+    index.lastId = id;
+    return const_cast<T*>(&list[it->second]);
 }
 
 OSM_Node* Database::GetNode(uint64_t id) { return Lookup(mapNodes, _nodeIndex, id); }

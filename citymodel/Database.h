@@ -3,6 +3,7 @@
 #include "citymodel/GeoCoord.h"
 #include "citymodel/MapEnums.h"
 #include "citymodel/Osm.h"
+#include "citymodel/RecordList.h"
 
 #include <glm/vec2.hpp>
 #include <cstdint>
@@ -35,9 +36,10 @@ public:
     int32_t area = 1;
     GeoCoord origin;
     glm::ivec2 tile{0, 0};
-    std::vector<OSM_Node> mapNodes;
-    std::vector<OSM_Way> mapWays;
-    std::vector<OSM_Relation> mapRelations;
+    // Plain lists to their readers; they count their edits so that the id indexes stay true.
+    RecordList<OSM_Node> mapNodes;
+    RecordList<OSM_Way> mapWays;
+    RecordList<OSM_Relation> mapRelations;
 
     void Clear();
 
@@ -50,7 +52,15 @@ public:
     // Parse an OpenStreetMap XML file (no DTD, no entity expansion). Throws OsmFormatError.
     static void LoadXml(const std::string& path, pugi::xml_document& doc);
 
-    // The first record with the id, or nullptr. Served by an index equal to a linear search.
+    // LoadXml followed by ProcessNodes, ProcessWays and ProcessRelations, with the same records,
+    // log lines and errors, in memory close to the records: the file is parsed a few megabytes at
+    // a time (pieceBytes, grown for an element that does not fit). On an error in the
+    // document's form nothing is appended.
+    void ImportXml(const std::string& path, int32_t maxWaysInRelation, size_t pieceBytes = size_t{4} << 20);
+
+    // The first record with the id, or nullptr: what a linear search finds, served by an index
+    // that checks itself after any edit of the list (and after an id changed through the
+    // record last returned).
     OSM_Node* GetNode(uint64_t id);
     OSM_Way* GetWay(uint64_t id);
     OSM_Relation* GetRelation(uint64_t id);
@@ -63,17 +73,21 @@ public:
     const OSM_Way* GetNextLinkedWayInRelation(const std::vector<const OSM_Way*>& relationWays, const OSM_Way* way,
                                               bool& reverse);
 
-    // The id indexes follow appends and clears by themselves; call this after changing a
-    // record's unique_id in place.
+    // The id indexes follow the lists' edits by themselves; this drops them outright (an id
+    // changed through a reference kept across a look-up is the one edit they cannot see).
     void InvalidateIndex();
 
 private:
     struct Index {
         const void* data = nullptr;
         size_t size = static_cast<size_t>(-1);
+        uint64_t changes = static_cast<uint64_t>(-1);
+        std::vector<uint64_t> ids;  // the list's ids when the index was made
         std::unordered_map<uint64_t, size_t> first;
+        size_t lastHit = static_cast<size_t>(-1);
+        uint64_t lastId = 0;
     };
-    template <class T> T* Lookup(std::vector<T>& list, Index& index, uint64_t id);
+    template <class T> T* Lookup(RecordList<T>& list, Index& index, uint64_t id);
 
     Index _nodeIndex, _wayIndex, _relationIndex;
 };

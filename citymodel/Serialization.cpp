@@ -1,5 +1,7 @@
 #include "citymodel/Serialization.h"
 
+#include "platform/JsonRead.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -9,9 +11,17 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+// A member holding a 32-bit integer. nlohmann's get<int32_t> would truncate a larger one and
+// is undefined for a float beyond the range; a value that is no number keeps its type error.
+int32_t Int32(const Json& v, const char* name) {
+    if (!v.is_number()) return v.get<int32_t>();
+    if (auto i = engine::JsonInteger<int32_t>(v)) return *i;
+    throw std::invalid_argument(std::string("Database - \"") + name + "\" is not a 32-bit integer: " + v.dump());
+}
+
 template <class E>
 E Enum(const Json& j, const char* name, std::initializer_list<E> allowed) {
-    const int32_t v = j.at(name).get<int32_t>();
+    const int32_t v = Int32(j.at(name), name);
     for (E e : allowed)
         if (static_cast<int32_t>(e) == v) return e;
     throw std::invalid_argument(std::string("Database - \"") + name + "\" has no member " + std::to_string(v));
@@ -85,7 +95,7 @@ void from_json(const Json& j, OSM_Relation& r) {
                                     std::to_string(r.roles.size()) + " roles for " + std::to_string(r.ways.size()) +
                                     " ways");
     r.tags = j.at("tags").get<std::vector<OSM_Tag>>();
-    const int32_t type = j.at("type").get<int32_t>();
+    const int32_t type = Int32(j.at("type"), "type");
     if (type < 0 || type > static_cast<int32_t>(RELATION_TYPE::TUNNEL))
         throw std::invalid_argument("Database - \"type\" has no member " + std::to_string(type));
     r.type = static_cast<RELATION_TYPE>(type);
@@ -116,11 +126,11 @@ void from_json(const Json& j, Database& db) {
     in.terrainSize = Enum(j, "terrainSize",
                           {TERRAIN_SIZE::VerySmall, TERRAIN_SIZE::Small, TERRAIN_SIZE::Medium, TERRAIN_SIZE::Large});
     in.recursion = Enum(j, "recursion", {DATA_RECURSION::CompletedWays, DATA_RECURSION::CompletedWaysAndRelations});
-    in.area = j.at("area").get<int32_t>();
+    in.area = Int32(j.at("area"), "area");
     in.origin = j.at("origin").get<GeoCoord>();
-    const auto tile = j.at("tile").get<std::vector<int32_t>>();
-    if (tile.size() != 2) throw std::invalid_argument("Database - \"tile\" must hold two numbers");
-    in.tile = {tile[0], tile[1]};
+    const Json& tile = j.at("tile");
+    if (!tile.is_array() || tile.size() != 2) throw std::invalid_argument("Database - \"tile\" must hold two numbers");
+    in.tile = {Int32(tile[0], "tile"), Int32(tile[1], "tile")};
     in.mapNodes = j.at("mapNodes").get<std::vector<OSM_Node>>();
     in.mapWays = j.at("mapWays").get<std::vector<OSM_Way>>();
     in.mapRelations = j.at("mapRelations").get<std::vector<OSM_Relation>>();

@@ -1,6 +1,7 @@
 #include "citymodel/UtilityGeo.h"
 
 #include "citymodel/Log.h"
+#include "citymodel/Single.h"
 #include "citymodel/UtilityGeometry.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ GeoCoord TileToWorldPos(double tile_x, double tile_y, int zoom) {
     const double n = std::pow(2.0, zoom);
     const double lon = tile_x / n * 360.0 - 180.0;
     const double lat = std::atan(std::sinh(kPi - 2.0 * kPi * tile_y / n)) * 57.29577951308232;
-    return GeoCoord(static_cast<float>(lat), static_cast<float>(lon));
+    return GeoCoord(RoundToSingle(lat), RoundToSingle(lon));
 }
 
 bool PointInPolygon(const std::vector<MapCoord>& poly, float x, float y) {

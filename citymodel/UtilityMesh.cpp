@@ -21,6 +21,7 @@ namespace {
 using K = CGAL::Exact_predicates_inexact_constructions_kernel;
 struct FaceInfo {
     bool removed = false;
+    bool seen = false;
 };
 struct VertexInfo {
     int index = -1;
@@ -106,20 +107,39 @@ std::optional<glm::vec2> InteriorPoint(const std::vector<glm::vec2>& ring,
     return best;
 }
 
-// Marks every face reachable from `start` without crossing a constrained edge.
-void FloodRemove(CDT& cdt, CDT::Face_handle start) {
-    std::vector<CDT::Face_handle> stack{start};
+// Winding number of the ring around p.
+int Winding(const std::vector<glm::vec2>& ring, double px, double py) {
+    int wn = 0;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const double ax = ring[j].x, ay = ring[j].y, bx = ring[i].x, by = ring[i].y;
+        const double side = (bx - ax) * (py - ay) - (px - ax) * (by - ay);
+        if (ay <= py) {
+            if (by > py && side > 0) ++wn;
+        } else if (by <= py && side < 0) {
+            --wn;
+        }
+    }
+    return wn;
+}
+
+// Every face reachable from `start` without crossing a constrained edge.
+std::vector<CDT::Face_handle> Region(CDT& cdt, CDT::Face_handle start) {
+    std::vector<CDT::Face_handle> region, stack{start};
+    start->info().seen = true;
     while (!stack.empty()) {
         CDT::Face_handle f = stack.back();
         stack.pop_back();
-        if (f->info().removed) continue;
-        f->info().removed = true;
+        region.push_back(f);
         for (int i = 0; i < 3; ++i) {
             if (cdt.is_constrained(CDT::Edge(f, i))) continue;
             CDT::Face_handle n = f->neighbor(i);
-            if (!n->info().removed) stack.push_back(n);
+            if (!n->info().seen) {
+                n->info().seen = true;
+                stack.push_back(n);
+            }
         }
     }
+    return region;
 }
 
 std::shared_ptr<engine::Mesh> Triangulate(const std::vector<Contour>& contours, float yAxis, int minPoints) {
@@ -129,7 +149,6 @@ std::shared_ptr<engine::Mesh> Triangulate(const std::vector<Contour>& contours, 
 
     CDT cdt;
     std::vector<CDT::Vertex_handle> ordered;
-    std::vector<glm::vec2> seeds;
     for (const auto& c : contours) {
         std::vector<CDT::Vertex_handle> vs;
         vs.reserve(c.points.size());
@@ -145,7 +164,6 @@ std::shared_ptr<engine::Mesh> Triangulate(const std::vector<Contour>& contours, 
             CDT::Vertex_handle a = vs[i], b = vs[(i + 1) % vs.size()];
             if (a != b) cdt.insert_constraint(a, b);
         }
-        if (c.hole && c.seed) seeds.push_back(*c.seed);
     }
     // Vertices created where segments cross get the next indices.
     for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
@@ -154,12 +172,37 @@ std::shared_ptr<engine::Mesh> Triangulate(const std::vector<Contour>& contours, 
         ordered.push_back(v);
     }
 
-    // Triangles outside every segment are eaten from the hull inward, then the holes.
-    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f)
-        if (cdt.is_infinite(f) && !f->info().removed) FloodRemove(cdt, f);
-    for (const auto& s : seeds) {
-        CDT::Face_handle f = cdt.locate(Point(s.x, s.y));
-        if (f != nullptr && !cdt.is_infinite(f)) FloodRemove(cdt, f);
+    // The constrained edges cut the plane into regions. A region stays when more outlines than
+    // holes surround it: the outside, a hole's inside (also where two holes overlap or a hole
+    // pokes out of its outline) and the outside of every outline go; an island in a hole stays.
+    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f) {
+        if (f->info().seen) continue;
+        const std::vector<CDT::Face_handle> region = Region(cdt, f);
+        bool keep = false;
+        // Judged at the middle of its largest triangle, the one farthest from rounding trouble.
+        double best = -1.0, cx = 0.0, cy = 0.0;
+        bool outside = false;
+        for (const auto& r : region) {
+            if (cdt.is_infinite(r)) {
+                outside = true;
+                break;
+            }
+            const Point a = r->vertex(0)->point(), b = r->vertex(1)->point(), c = r->vertex(2)->point();
+            const double area = std::fabs((b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x()));
+            if (area > best) {
+                best = area;
+                cx = (a.x() + b.x() + c.x()) / 3.0;
+                cy = (a.y() + b.y() + c.y()) / 3.0;
+            }
+        }
+        if (!outside) {
+            int depth = 0;
+            for (const auto& c : contours)
+                if (c.points.size() >= 3 && Winding(c.points, cx, cy) != 0)
+                    depth += c.hole ? -1 : 1;
+            keep = depth > 0;
+        }
+        for (const auto& r : region) r->info().removed = !keep;
     }
 
     auto mesh = std::make_shared<engine::Mesh>();

@@ -41,20 +41,49 @@ struct Skeleton {
     std::vector<std::pair<glm::dvec2, double>> distances;
 };
 
-// The builder wants a simple counter-clockwise outline and simple clockwise holes.
+// A ring without repeated neighbours: a closed way's last point repeats its first.
+std::vector<glm::dvec2> Ring(const std::vector<glm::dvec2>& pts) {
+    std::vector<glm::dvec2> out;
+    out.reserve(pts.size());
+    for (const auto& p : pts)
+        if (out.empty() || out.back() != p) out.push_back(p);
+    while (out.size() > 1 && out.back() == out.front()) out.pop_back();
+    return out;
+}
+
+bool EdgesMeet(const Polygon& a, const Polygon& b) {
+    const CGAL::Bbox_2 bb = b.bbox();
+    for (auto ea = a.edges_begin(); ea != a.edges_end(); ++ea) {
+        if (!CGAL::do_overlap(ea->bbox(), bb)) continue;
+        for (auto eb = b.edges_begin(); eb != b.edges_end(); ++eb)
+            if (CGAL::do_intersect(*ea, *eb)) return true;
+    }
+    return false;
+}
+
+// The builder wants a simple counter-clockwise outline and simple clockwise holes that lie
+// strictly inside it and apart from each other; other input can keep it busy for minutes.
 Skeleton Build(const std::vector<glm::dvec2>& outline, const std::vector<std::vector<glm::dvec2>>& holes) {
-    Polygon outer = ToPolygon(outline);
+    Polygon outer = ToPolygon(Ring(outline));
     if (outer.size() < 3 || !outer.is_simple() || outer.area() == 0)
         throw std::runtime_error("the outline is not a simple polygon");
     if (outer.is_clockwise_oriented()) outer.reverse_orientation();
-    PolygonWithHoles pwh(outer);
+    std::vector<Polygon> inner;
     for (const auto& h : holes) {
-        Polygon hole = ToPolygon(h);
+        Polygon hole = ToPolygon(Ring(h));
         if (hole.size() < 3 || !hole.is_simple() || hole.area() == 0)
             throw std::runtime_error("a hole is not a simple polygon");
+        if (outer.bounded_side(hole[0]) != CGAL::ON_BOUNDED_SIDE || EdgesMeet(hole, outer))
+            throw std::runtime_error("a hole does not lie inside the outline");
+        for (const Polygon& other : inner)
+            if (other.bounded_side(hole[0]) != CGAL::ON_UNBOUNDED_SIDE ||
+                hole.bounded_side(other[0]) != CGAL::ON_UNBOUNDED_SIDE || EdgesMeet(hole, other))
+                throw std::runtime_error("two holes overlap");
         if (hole.is_counterclockwise_oriented()) hole.reverse_orientation();
-        pwh.add_hole(hole);
+        inner.push_back(std::move(hole));
     }
+    PolygonWithHoles pwh(outer);
+    for (const Polygon& hole : inner) pwh.add_hole(hole);
     auto ss = CGAL::create_interior_straight_skeleton_2(pwh, K());
     if (!ss) throw std::runtime_error("the straight skeleton could not be built");
     Skeleton out;

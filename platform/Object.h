@@ -27,7 +27,8 @@ class Object : public detail::Lived {
   // Destruction at once: handlers run now and handles test as empty on return. The
   // memory is released at the end of the frame, so a pointer taken this frame stays safe.
   static void DestroyImmediate(Object* obj);
-  // Moves the root of obj's hierarchy into the scene kept across scene loads.
+  // Moves a root object (with its hierarchy) into the scene kept across scene loads; an
+  // object with a parent is refused with a warning.
   static void DontDestroyOnLoad(Object* obj);
 
   // An object of type T on an active game object in the loaded scenes (the kept-across-

@@ -44,11 +44,16 @@ void Object::DontDestroyOnLoad(Object* obj) {
     if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject();
   }
   if (!go) return;
-  GameObject* root = go->transform()->root()->gameObject();
+  if (go->transform()->parent()) {
+    // Moving the root would take the child's whole hierarchy along.
+    Debug::LogWarning("DontDestroyOnLoad only works for root game objects or components on root game objects ('" +
+                      go->name() + "' has a parent)");
+    return;
+  }
   World& w = W();
-  if (root->scene().handle() == w.kept->handle) return;
-  Lifecycle::DetachFromScene(root);
-  Lifecycle::AttachToScene(root, w.kept->handle);
+  if (go->scene().handle() == w.kept->handle) return;
+  Lifecycle::DetachFromScene(go);
+  Lifecycle::AttachToScene(go, w.kept->handle);
 }
 
 // ---------------------------------------------------------------- Component
@@ -69,7 +74,8 @@ void Behaviour::SetEnabled(bool value) {
 }
 
 bool Behaviour::isActiveAndEnabled() const {
-  return enabled_ && !destroying_ && IsAlive() && gameObject()->activeInHierarchy();
+  // False until its Awake has begun: a component of a scene still being built is not live.
+  return awoken_ && enabled_ && !destroying_ && IsAlive() && gameObject()->activeInHierarchy();
 }
 
 Coroutine MonoBehaviour::StartCoroutine(Task<void> routine) {
@@ -266,12 +272,26 @@ void Lifecycle::Call(Component* c, const char* what, void (*fn)(Component*)) {
 }
 
 void Lifecycle::AttachedActive(Component* c) {
+  if (!c->awoken_ && W().deferAwake) {
+    W().deferredAwake.emplace_back(c);
+    return;
+  }
   if (!c->awoken_) {
     c->awoken_ = true;
     Call(c, "Awake", [](Component* x) { x->Awake(); });
   }
   if (c->destroying_ || !c->IsAlive()) return;
   if (auto* b = dynamic_cast<Behaviour*>(c); b && b->enabled_ && b->gameObject_->activeInHierarchy()) Activate(b);
+}
+
+void Lifecycle::RunDeferredAwake(std::vector<Ref<Component>> deferred) {
+  // In the order the components were added; one deactivated or destroyed meanwhile waits
+  // (or is gone), as it would have been in the scene file.
+  for (auto& ref : deferred) {
+    Component* c = ref.Get();
+    if (!c || c->destroying_ || !c->gameObject_->activeInHierarchy()) continue;
+    AttachedActive(c);
+  }
 }
 
 void Lifecycle::Activate(Behaviour* b) {

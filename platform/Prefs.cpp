@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Debug.h"
+#include "platform/JsonRead.h"
 #include "platform/Paths.h"
 #include "platform/Prefs.h"
 
@@ -42,11 +43,13 @@ Json& Data() {
   std::ifstream in(file, std::ios::binary);
   std::stringstream buf;
   buf << in.rdbuf();
-  Json parsed = Json::parse(buf.str(), nullptr, false);
+  Json parsed = ReadJsonOrDiscarded(buf.str());
   if (!in.bad() && !parsed.is_discarded() && parsed.is_object()) {
-    // Keep only values of the three kinds preferences can hold.
+    // Keep only values of the three kinds preferences can hold. Names are already unique,
+    // so they are appended without a look-up each.
+    auto& kept = static_cast<Json::object_t::Container&>(s.data->get_ref<Json::object_t&>());
     for (auto it = parsed.begin(); it != parsed.end(); ++it)
-      if (it.value().is_number() || it.value().is_string()) (*s.data)[it.key()] = it.value();
+      if (it->is_number() || it->is_string()) kept.emplace_back(it.key(), std::move(it.value()));
     return *s.data;
   }
   auto aside = file;
@@ -71,9 +74,7 @@ int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
   Json& d = Data();
   auto it = d.find(key);
   if (it == d.end() || !it->is_number_integer()) return defaultValue;
-  auto v = it->get<std::int64_t>();
-  if (v < INT32_MIN || v > INT32_MAX) return defaultValue;
-  return static_cast<int>(v);
+  return JsonInteger<int>(*it).value_or(defaultValue);
 }
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {

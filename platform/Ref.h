@@ -59,10 +59,11 @@ class Ref {
   T* operator->() const { return &Checked(); }
   T& operator*() const { return Checked(); }
 
-  // Same object (identity, alive or not).
+  // Same object (identity, alive or not). Compared by life block, never by address: a
+  // new object can take the memory of a destroyed one at once.
   template <class U>
   bool operator==(const Ref<U>& other) const {
-    return static_cast<const void*>(ptr_) == static_cast<const void*>(other.Raw());
+    return life_ == other.Block();
   }
   bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 

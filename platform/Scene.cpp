@@ -160,12 +160,32 @@ void UnloadNow(World& w, int handle) {
   Raise(Events().unloaded, Scene(handle));
 }
 
+// Loaded scenes that no queued unload is about to remove.
+int LoadedScenesKept(const World& w) {
+  int n = 0;
+  for (auto& d : w.scenes) {
+    if (!d->loaded) continue;
+    bool leaving = std::any_of(w.unloads.begin(), w.unloads.end(), [&](const PendingUnload& u) { return u.handle == d->handle; });
+    if (!leaving) ++n;
+  }
+  return n;
+}
+
 // One pass of the scene step at the end of a frame.
 void RunSceneStep(World& w) {
   auto unloads = std::move(w.unloads);
   w.unloads.clear();
   for (auto& u : unloads) {
-    UnloadNow(w, u.handle);
+    // Checked again here: the scenes may have changed since the unload was asked for.
+    SceneData* s = w.FindScene(u.handle);
+    int loaded = 0;
+    for (auto& d : w.scenes)
+      if (d->loaded) ++loaded;
+    if (s && s->loaded && loaded <= 1) {
+      Debug::LogError("Unloading the last loaded scene " + s->name + ", is not supported.");
+    } else {
+      UnloadNow(w, u.handle);
+    }
     if (u.op) AsyncOperation::Internals::Complete(*u.op, Scene(u.handle));
   }
 
@@ -208,7 +228,11 @@ void RunSceneStep(World& w) {
     if (load.op) AsyncOperation::Internals::SetScene(*load.op, scene);
 
     const int outer = w.buildingScene;
+    const bool outerDefer = w.deferAwake;
+    auto outerDeferred = std::move(w.deferredAwake);
+    w.deferredAwake.clear();
     w.buildingScene = handle;
+    w.deferAwake = true;
     try {
       if (build) build(scene);
     } catch (const std::exception& e) {
@@ -216,8 +240,14 @@ void RunSceneStep(World& w) {
     } catch (...) {
       Debug::LogError("Unknown error while building scene '" + load.name + "'");
     }
-    w.buildingScene = outer;
+    auto deferred = std::move(w.deferredAwake);
+    w.deferredAwake = std::move(outerDeferred);
+    w.deferAwake = outerDefer;
     if (SceneData* s = w.FindScene(handle)) s->loaded = true;
+    // Every object of the scene exists now; its life cycle starts (objects its handlers
+    // create still join this scene).
+    Lifecycle::RunDeferredAwake(std::move(deferred));
+    w.buildingScene = outer;
 
     if (load.mode == LoadSceneMode::Single || !w.FindScene(w.activeScene)) {
       Scene old(w.activeScene);
@@ -230,6 +260,8 @@ void RunSceneStep(World& w) {
 }
 
 void ClearSceneState(World& w) {
+  w.deferAwake = false;
+  w.deferredAwake.clear();
   w.loads.clear();
   w.unloads.clear();
 }
@@ -284,20 +316,29 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene scene) {
     Debug::LogError("Scene to unload is invalid");
     return nullptr;
   }
-  int loaded = 0;
-  for (auto& d : w.scenes)
-    if (d->loaded) ++loaded;
-  if (loaded <= 1) {
+  for (auto& u : w.unloads)
+    if (u.handle == scene.handle()) return u.op;
+  // Scenes already asked to go count as gone: two unloads in one frame may not leave
+  // no scene loaded.
+  if (detail::LoadedScenesKept(w) <= 1) {
     Debug::LogError("Unloading the last loaded scene " + s->name + ", is not supported.");
     return nullptr;
   }
-  for (auto& u : w.unloads)
-    if (u.handle == scene.handle()) return u.op;
   PendingUnload u;
   u.op = std::make_shared<AsyncOperation>();
   u.handle = scene.handle();
   w.unloads.push_back(u);
   return u.op;
+}
+
+bool SceneManager::AbandonLoad(const std::shared_ptr<AsyncOperation>& load) {
+  if (!load || load->isDone()) return false;
+  auto& loads = W().loads;
+  auto it = std::find_if(loads.begin(), loads.end(), [&](const PendingLoad& p) { return p.op == load; });
+  if (it == loads.end()) return false;
+  loads.erase(it);
+  AsyncOperation::Internals::Complete(*load, Scene());
+  return true;
 }
 
 Scene SceneManager::GetActiveScene() {

@@ -102,6 +102,10 @@ class SceneManager {
   // loaded scene, which cannot be unloaded.
   static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
   static std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene scene);
+  // Drops a load that has not activated yet (a held one included), so that the loads
+  // queued behind it go on; its operation completes with no scene. False when the load
+  // has already run or is unknown.
+  static bool AbandonLoad(const std::shared_ptr<AsyncOperation>& load);
 
   static Scene GetActiveScene();
   // Only a loaded scene can become active; returns whether it did.

@@ -76,6 +76,10 @@ struct World {
   int nextSceneHandle = 1;
   int activeScene = 0;
   int buildingScene = 0;
+  // While a scene is built, components wait here for their Awake: the whole scene exists
+  // before its life cycle runs.
+  bool deferAwake = false;
+  std::vector<Ref<Component>> deferredAwake;
   std::deque<PendingLoad> loads;
   std::vector<PendingUnload> unloads;
 
@@ -119,6 +123,7 @@ struct Lifecycle {
   static GameObject* CreateObject(std::string name, int sceneHandle);
   static void Call(Component* c, const char* what, void (*fn)(Component*));
   static void AttachedActive(Component* c);          // Awake if needed, then enable
+  static void RunDeferredAwake(std::vector<Ref<Component>> deferred);  // after a scene is built
   static void Activate(Behaviour* b);                // becomes active and enabled
   static void Deactivate(Behaviour* b);              // stops being active and enabled
   static void HierarchyActivated(GameObject* go);    // subtree became active

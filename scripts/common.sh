@@ -36,3 +36,19 @@ jobs() {
   [ "$mem_kb" -gt 0 ] && [ "$by_mem" -lt "$cpus" ] && cpus="$by_mem"
   echo "$cpus"
 }
+
+# The two build configurations, shared by every script so that they always agree.
+# build/test: Debug with AddressSanitizer and UBSan. build/release: the optimised build
+# that ships (scripts/play runs it); both build the tests and the benchmarks.
+TEST_BUILD="$ROOT/build/test"
+RELEASE_BUILD="$ROOT/build/release"
+
+configure_test() {
+  cmake -S "$ROOT" -B "$TEST_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOMBREL_SANITIZE=ON \
+    -DOMBREL_TESTS=ON -DOMBREL_BENCH=ON >/dev/null
+}
+
+configure_release() {
+  cmake -S "$ROOT" -B "$RELEASE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOMBREL_SANITIZE=OFF \
+    -DOMBREL_TESTS=ON -DOMBREL_BENCH=ON >/dev/null
+}

@@ -4,7 +4,6 @@
 #include "citymodel/Log.h"
 
 #include <nlohmann/json.hpp>
-#include <pugixml.hpp>
 
 #include <charconv>
 #include <chrono>
@@ -65,11 +64,7 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     db.filename = file;
     const auto start = std::chrono::steady_clock::now();
     try {
-        pugi::xml_document doc;
-        Database::LoadXml(file, doc);
-        db.ProcessNodes(doc);
-        db.ProcessWays(doc);
-        db.ProcessRelations(doc, maxWays);
+        db.ImportXml(file, maxWays);
     } catch (const std::exception& e) {
         err << "metrofab: import of " << file << " failed: " << e.what() << "\n";
         return 1;
@@ -82,7 +77,8 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         j["nodes"] = db.mapNodes.size();
         j["ways"] = db.mapWays.size();
         j["relations"] = db.mapRelations.size();
-        out << j.dump() << "\n";
+        // A file name need not be UTF-8: bytes that are not are written as U+FFFD.
+        out << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     } else {
         out << "Imported " << file << ": " << db.mapNodes.size() << " nodes, " << db.mapWays.size() << " ways, "
             << db.mapRelations.size() << " relations (" << static_cast<long>(seconds * 1000.0) << " ms)\n";

@@ -24,7 +24,7 @@ namespace ombrel::app {
 struct Options {
   double seconds = 60.0;             // simulated run time: long enough for the whole story
   std::filesystem::path dataDir;     // persistent data directory; empty: the per-user default
-  std::filesystem::path assets;      // the demo content folder
+  std::filesystem::path assets = "assets";  // the demo content folder, by default ./assets
 };
 
 struct Context {

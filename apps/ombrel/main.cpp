@@ -1,11 +1,18 @@
 // Ombrel, run headless: starts the engine, opens the start scene, runs a stretch of
 // simulated time at 60 frames per second and prints the log.
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -25,7 +32,7 @@ constexpr const char* kUsage =
     "\n"
     "  --seconds N      simulated seconds to run (default 60, enough for the whole story)\n"
     "  --data-dir DIR   persistent data directory (default: $XDG_DATA_HOME/ombrel or ~/.local/share/ombrel)\n"
-    "  --assets DIR     the demo content folder\n"
+    "  --assets DIR     the demo content folder (default: ./assets)\n"
     "  --screenshot F   write the loading screen, while it is up, to the PNG file F, and the\n"
     "                   screen at the end of the run (the controls panel) to F-controls.png\n"
     "  --help           show this text\n";
@@ -33,6 +40,43 @@ constexpr const char* kUsage =
 int Fail(const std::string& message) {
   std::fprintf(stderr, "ombrel: %s\n\n%s", message.c_str(), kUsage);
   return 2;
+}
+
+// Why files cannot be made in `dir` (empty when they can): a probe file is created there
+// and removed again.
+std::string CannotWriteIn(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return "'" + dir.string() + "' is not a folder";
+  std::string probe = (dir / ".ombrel-probe-XXXXXX").string();
+  int fd = mkstemp(probe.data());
+  if (fd < 0) return std::strerror(errno);
+  close(fd);
+  unlink(probe.c_str());
+  return {};
+}
+
+// The run cannot work without its content, a data directory it can write and, when a
+// screenshot is asked for, a folder to put it in: the reason, or empty when all is well.
+std::string WhyTheRunCannotWork(const ombrel::app::Options& options, const std::filesystem::path& screenshot) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(options.assets, ec))
+    return "the assets folder '" + options.assets.string() + "' does not exist (give the demo content folder with --assets DIR)";
+  if (!fs::is_regular_file(options.assets / "catalogue.json", ec))
+    return "the assets folder '" + options.assets.string() + "' has no catalogue.json (give the demo content folder with --assets DIR)";
+  fs::path data = engine::Paths::PersistentDataPath();
+  fs::create_directories(data, ec);
+  if (ec) return "cannot create the data directory '" + data.string() + "': " + ec.message();
+  if (std::string why = CannotWriteIn(data); !why.empty())
+    return "cannot write in the data directory '" + data.string() + "': " + why;
+  if (!screenshot.empty()) {
+    fs::path folder = fs::absolute(screenshot, ec).parent_path();
+    if (!fs::is_directory(folder, ec))
+      return "cannot write the screenshot '" + screenshot.string() + "': the folder '" + folder.string() + "' does not exist";
+    if (std::string why = CannotWriteIn(folder); !why.empty())
+      return "cannot write the screenshot '" + screenshot.string() + "': " + why;
+  }
+  return {};
 }
 
 }  // namespace
@@ -83,6 +127,10 @@ int main(int argc, char** argv) {
   });
 
   engine::Paths::SetPersistentDataPath(options.dataDir);
+  if (std::string why = WhyTheRunCannotWork(options, engine::UIElements::ScreenshotPath()); !why.empty()) {
+    std::fprintf(stderr, "ombrel: %s\n", why.c_str());
+    return 1;
+  }
   engine::Engine::Reset();
   engine::Debug::Log(fmt::format("Ombrel headless run: {:g} s at 60 frames per second; data in {}", options.seconds,
                                  engine::Paths::PersistentDataPath().string()));

@@ -63,6 +63,7 @@ struct SlotOps {
   const RecordDesc* (*beginRecord)(void* target, void*& record);  // none unless the place holds a record
   const SlotOps* (*beginList)(void* target, void*& list);         // none unless it holds a list; gives its items' slot
   bool takesText = false;  // a JSON number read into it is kept as written
+  bool keepsJson = false;  // it holds any JSON value, so a number is kept as the tree keeps it
 };
 
 struct FieldDesc {
@@ -76,6 +77,7 @@ struct FieldDesc {
   const RecordDesc* (*beginRecord)(void* record, void*& nested);  // as in SlotOps, for this member
   const SlotOps* (*beginList)(void* record, void*& list);
   bool takesText = false;  // as in SlotOps
+  bool keepsJson = false;  // as in SlotOps
 };
 
 struct RecordDesc {
@@ -251,8 +253,19 @@ struct Codec<std::optional<T>> {
     if (!t) t.emplace();
     Codec<T>::Read(*t, v);
   }
-  static void Write(const std::optional<T>& t, Json& out) { Codec<T>::Write(*t, out); }
-  static void Text(const std::optional<T>& t, std::string& out) { Codec<T>::Text(*t, out); }
+  // Members test Has first; an absent value reached any other way (the root) is JSON null.
+  static void Write(const std::optional<T>& t, Json& out) {
+    if (t)
+      Codec<T>::Write(*t, out);
+    else
+      out = nullptr;
+  }
+  static void Text(const std::optional<T>& t, std::string& out) {
+    if (t)
+      Codec<T>::Text(*t, out);
+    else
+      out.append("null");
+  }
   static bool Has(const std::optional<T>& t) { return t.has_value(); }
   static void Clear(std::optional<T>& t) { t.reset(); }
 };
@@ -339,7 +352,7 @@ struct ItemSlot {
     Codec<X>::Read(static_cast<std::vector<X>*>(list)->emplace_back(), v);
   }
   static constexpr SlotOps MakeOps() {
-    SlotOps ops{&Read, nullptr, nullptr, std::is_same_v<X, std::string>};
+    SlotOps ops{&Read, nullptr, nullptr, std::is_same_v<X, std::string>, std::is_same_v<X, Json>};
     if constexpr (HoldsRecord<X>)
       ops.beginRecord = [](void* list, void*& record) -> const RecordDesc* {
         return RecordStarter<X>()(static_cast<std::vector<X>*>(list)->emplace_back(), record);
@@ -358,7 +371,7 @@ template <class T>
 struct RootSlot {
   static constexpr SlotOps MakeOps() {
     SlotOps ops{[](void* t, Json& v) { Codec<T>::Read(*static_cast<T*>(t), v); }, nullptr, nullptr,
-                std::is_same_v<typename Unwrap<T>::type, std::string>};
+                std::is_same_v<typename Unwrap<T>::type, std::string>, std::is_same_v<typename Unwrap<T>::type, Json>};
     if constexpr (HoldsRecord<T>)
       ops.beginRecord = [](void* t, void*& record) { return RecordStarter<T>()(*static_cast<T*>(t), record); };
     if constexpr (HoldsList<T>)
@@ -416,7 +429,8 @@ consteval FieldDesc Field(std::string_view name, Rule rule) {
     throw "a nullable member needs a type that can hold no value";
   return FieldDesc{name,        rule,        &Ops::Read,          &Ops::Clear,       &Ops::Has,
                    &Ops::Write, &Ops::WriteText, Ops::BeginRecord(), Ops::BeginList(),
-                   std::is_same_v<typename detail::Unwrap<typename Ops::Type>::type, std::string>};
+                   std::is_same_v<typename detail::Unwrap<typename Ops::Type>::type, std::string>,
+                   std::is_same_v<typename detail::Unwrap<typename Ops::Type>::type, Json>};
 }
 
 template <class R, std::size_t N>
@@ -443,11 +457,21 @@ consteval auto Rows(const std::array<FieldDesc, N>&... groups) {
   return out;
 }
 
+// A JSON number that the tree's number types cannot hold as written (an integer beyond 64 bits, a
+// number beyond the range of a double, or one written in another form than this engine writes,
+// such as 1.50 or 1E2) is kept in a tree as its text, so that it is read and written back
+// unchanged. Such a value is a binary value of subtype RawNumberSubtype: the readers and writers
+// of this engine know it; nlohmann's own dump() does not.
+inline constexpr std::uint8_t RawNumberSubtype = 0x6E;
+Json RawNumber(std::string_view text);
+std::optional<std::string_view> RawNumberText(const Json& value);
+
 // Nesting deeper than this is refused when parsing text (as the platform's JSON reader does).
 inline constexpr std::size_t MaxDepth = 64;
 
-// Parses JSON text (UTF-8); throws JsonSerializationException when it is not well formed,
-// not valid UTF-8 or nested deeper than MaxDepth.
+// Parses JSON text (UTF-8); throws JsonSerializationException when it is not well formed (a NUL
+// byte anywhere included), not valid UTF-8 or nested deeper than MaxDepth. A repeated member name
+// keeps its first place and its last value.
 Json Parse(std::string_view text);
 Json Parse(std::istream& input);
 // Compact UTF-8 text; throws JsonSerializationException on text that is not valid UTF-8.
@@ -466,8 +490,7 @@ T FromJson(Json value) {
   return out;
 }
 
-// A float32 member becomes the double of its shortest text; Write prints the shortest digits of
-// the single itself, while Dump of this tree may print the longer digits of that double.
+// A float32 member becomes the double of its shortest text, which Dump prints with those digits.
 template <class T>
 Json ToJson(const T& value) {
   Json out;

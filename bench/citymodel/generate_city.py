@@ -3,7 +3,11 @@
 (some with courtyards as multipolygon relations), entrances and trees, with the metadata
 attributes an Overpass "out meta" answer carries.
 
-usage: generate_city.py OUT.osm [--min-nodes N] [--seed S]
+With --areas every sixth block also gets a residential land use area and every tenth a park:
+a multipolygon whose outer ring is split over two open ways, with a pond (a closed water way)
+as its inner ring.
+
+usage: generate_city.py OUT.osm [--min-nodes N] [--seed S] [--areas]
 """
 import argparse
 import random
@@ -19,6 +23,7 @@ def main():
     ap.add_argument("out")
     ap.add_argument("--min-nodes", type=int, default=1_000_000)
     ap.add_argument("--seed", type=int, default=5)
+    ap.add_argument("--areas", action="store_true")
     a = ap.parse_args()
     rnd = random.Random(a.seed)
 
@@ -51,6 +56,22 @@ def main():
             pts.append(node(px, py))
         return pts + [pts[0]]
 
+    def areas(x0, y0, k):
+        if k % 6 == 0:
+            way(ring(x0, y0, block, block, 12), [("landuse", "residential"), ("name", f"Quarter {k}")])
+        if k % 10 == 3:
+            # Outer ring in two open halves, the second running backwards.
+            pts = ring(x0 + 2, y0 + 2, block - 4, block - 4, 16)[:-1]
+            south = way(pts[:9], [])
+            north = way([pts[0]] + pts[:7:-1], [])
+            pond = way(ring(x0 + 40, y0 + 40, 40, 30, 8), [("natural", "water")])
+            rels.append(
+                f'  <relation id="{rid[0]}" visible="true" {META}>'
+                f'<member type="way" ref="{south}" role="outer"/><member type="way" ref="{north}" role="outer"/>'
+                f'<member type="way" ref="{pond}" role="inner"/>'
+                f'<tag k="type" v="multipolygon"/><tag k="leisure" v="park"/><tag k="name" v="Park {k}"/></relation>\n')
+            rid[0] += 1
+
     block, street = 120.0, 20.0
     bx = 0
     while nid[0] <= a.min_nodes:
@@ -78,6 +99,8 @@ def main():
                     node(fx + 15, fy, [("entrance", "main")])
             for _ in range(4):
                 node(x0 + rnd.random() * block, y0 + rnd.random() * block, [("natural", "tree")])
+            if a.areas:
+                areas(x0, y0, bx * 40 + by)
         bx += 1
 
     with open(a.out, "w", encoding="utf-8") as f:

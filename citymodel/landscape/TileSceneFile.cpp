@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonRead.h"
 #include "platform/render/Texture2D.h"
 
 namespace Metrofab {
@@ -54,6 +55,28 @@ T Get(const json& j, const char* key) {
     }
 }
 
+// Integers are read exactly: nlohmann's get<int> truncates a larger integer and is undefined
+// for a float beyond int.
+template <>
+int Get<int>(const json& j, const char* key) {
+    if (!j.contains(key)) throw TileSceneFileError(std::string("tile file - missing \"") + key + "\"");
+    if (auto v = engine::JsonInteger<int>(j.at(key))) return *v;
+    throw TileSceneFileError(std::string("tile file - bad \"") + key + "\"");
+}
+
+template <>
+std::vector<int> Get<std::vector<int>>(const json& j, const char* key) {
+    const auto& list = j.contains(key) ? j.at(key) : throw TileSceneFileError(std::string("tile file - missing \"") + key + "\"");
+    if (!list.is_array()) throw TileSceneFileError(std::string("tile file - bad \"") + key + "\"");
+    std::vector<int> out;
+    for (const json& v : list) {
+        auto i = engine::JsonInteger<int>(v);
+        if (!i) throw TileSceneFileError(std::string("tile file - bad \"") + key + "\"");
+        out.push_back(*i);
+    }
+    return out;
+}
+
 std::vector<unsigned char> Bytes(const json& j, const char* key, std::size_t expected) {
     auto bytes = DecodeBase64(Get<std::string>(j, key));
     if (bytes.size() != expected)
@@ -71,7 +94,7 @@ std::shared_ptr<engine::Texture2D> NamedTexture(const std::string& name) {
 }  // namespace
 
 TileSceneFile TileSceneFile::Parse(const std::string& jsonText) {
-    json j = json::parse(jsonText, nullptr, false);
+    json j = engine::ReadJsonOrDiscarded<json>(jsonText);
     if (j.is_discarded() || !j.is_object()) throw TileSceneFileError("tile file - not a JSON object");
     if (Get<std::string>(j, "format") != "ombrel-landscape-tile") throw TileSceneFileError("tile file - unknown format");
     if (Get<int>(j, "version") != 1) throw TileSceneFileError("tile file - unsupported version");
@@ -89,9 +112,11 @@ TileSceneFile TileSceneFile::Parse(const std::string& jsonText) {
         if (size.size() != 3) throw TileSceneFileError("tile file - \"size\" must hold three numbers");
         int res = Get<int>(t, "heightmapResolution");
         if (res < 2 || res > 4097) throw TileSceneFileError("tile file - bad heightmap resolution");
+        // Every buffer is sized only once the data for it is there: a short file must not
+        // make the terrain allocate what its resolutions would need.
+        auto hb = Bytes(t, "heights", std::size_t(res) * std::size_t(res) * 2);
         data->SetHeightmapResolution(res);
         data->SetSize({size[0], size[1], size[2]});
-        auto hb = Bytes(t, "heights", std::size_t(res) * std::size_t(res) * 2);
         std::vector<float> heights(std::size_t(res) * std::size_t(res));
         for (std::size_t i = 0; i < heights.size(); ++i)
             heights[i] = float(unsigned(hb[2 * i]) | unsigned(hb[2 * i + 1]) << 8) / 65535.0f;
@@ -101,10 +126,10 @@ TileSceneFile TileSceneFile::Parse(const std::string& jsonText) {
         if (ares < 1 || ares > 4096) throw TileSceneFileError("tile file - bad alphamap resolution");
         std::vector<engine::TerrainLayer> layers;
         for (auto& name : Get<std::vector<std::string>>(t, "layers")) layers.push_back({name, NamedTexture(name)});
-        data->SetAlphamapResolution(ares);
-        data->SetTerrainLayers(layers);
         std::size_t nl = layers.size();
         auto ab = Bytes(t, "alphamaps", std::size_t(ares) * std::size_t(ares) * nl);
+        data->SetAlphamapResolution(ares);
+        data->SetTerrainLayers(layers);
         for (int z = 0; z < ares; ++z)
             for (int x = 0; x < ares; ++x)
                 for (std::size_t l = 0; l < nl; ++l) {
@@ -145,10 +170,12 @@ TileSceneFile TileSceneFile::Parse(const std::string& jsonText) {
             proto.noiseSpread = Get<float>(p, "noiseSpread");
             prototypes.push_back(proto);
         }
+        std::vector<std::vector<unsigned char>> densities;
+        for (const json& p : protos) densities.push_back(Bytes(p, "density", std::size_t(dres) * std::size_t(dres)));
         data->SetDetailResolution(dres);
         data->SetDetailPrototypes(prototypes);
-        for (std::size_t i = 0; i < protos.size(); ++i) {
-            auto db = Bytes(protos[i], "density", std::size_t(dres) * std::size_t(dres));
+        for (std::size_t i = 0; i < densities.size(); ++i) {
+            const auto& db = densities[i];
             for (int z = 0; z < dres; ++z)
                 for (int x = 0; x < dres; ++x)
                     if (unsigned char d = db[std::size_t(z) * std::size_t(dres) + std::size_t(x)])

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <limits>
+
 #include "framework/analytics/AnalyticsProtocol.h"
 #include "framework/services/BuildSettings.h"
 #include "platform/Debug.h"
@@ -25,6 +27,8 @@ bool& OffLogged() {
 std::string Describe(const engine::http::Response& r) {
   return r.errorMessage.empty() ? engine::http::ToString(r.error) : r.errorMessage;
 }
+
+bool NoAnswer(const engine::http::Response& r) { return r.error != engine::http::Error::None; }
 
 }  // namespace
 
@@ -96,7 +100,8 @@ void Analytics::LogEvent(std::string eventType, std::optional<Models::EventData>
 void Analytics::EndSession(std::string reason) { EndSessionAsync(std::move(reason)).Forget(); }
 
 engine::Task<engine::http::Response> Analytics::SendRequestAsync(std::string url, std::string method,
-                                                                 std::string payload, bool withKey) {
+                                                                 std::string payload, bool withKey,
+                                                                 bool readBody) {
   if (!_httpClient) throw std::runtime_error("The analytics client has been disposed");
   engine::http::Request request;
   request.method = std::move(method);
@@ -105,6 +110,11 @@ engine::Task<engine::http::Response> Analytics::SendRequestAsync(std::string url
   request.connectTimeout = std::min(requestTimeout, std::chrono::milliseconds(10000));
   request.maxResponseBytes = maxResponseBytes;
   if (withKey) request.headers.emplace_back("x-analytics-key", analyticsKey);
+  if (!readBody) {
+    // The body is never read, so its size cannot matter.
+    request.maxResponseBytes = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
+    request.onHeaders = [](int, const engine::http::Headers&) { return false; };
+  }
   if (!payload.empty()) {
     request.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
     request.body = std::move(payload);
@@ -191,8 +201,9 @@ engine::Task<bool> Analytics::SendEventToSessionAsync(std::string sessionId, std
   Models::Event event{eventType, std::move(eventData)};
   std::string body = Models::Serialize(Models::ToJson(event));
   try {
-    auto response = co_await SendRequestAsync(SessionPath(sessionId, "/event"), "POST", std::move(body), true);
-    if (response.error != engine::http::Error::None) {
+    auto response = co_await SendRequestAsync(SessionPath(sessionId, "/event"), "POST", std::move(body), true,
+                                            /*readBody=*/false);
+    if (NoAnswer(response)) {
       // No answer: this send has no status, so an earlier 404 cannot trigger a restart.
       _lastResponseStatusCode = 0;
       engine::Debug::LogError("Exception logging analytics event: " + Describe(response));
@@ -242,8 +253,8 @@ engine::Task<bool> Analytics::EndSessionAsync(std::string reason) {
   try {
     std::string id = *_sessionId;
     std::string body = Models::Serialize(Models::ToJson(Models::EndSessionDto{reason}));
-    auto response = co_await SendRequestAsync(SessionPath(id, "/end"), "POST", std::move(body), true);
-    if (response.error != engine::http::Error::None) {
+    auto response = co_await SendRequestAsync(SessionPath(id, "/end"), "POST", std::move(body), true, /*readBody=*/false);
+    if (NoAnswer(response)) {
       engine::Debug::LogError("Exception ending analytics session: " + Describe(response));
       co_return false;
     }

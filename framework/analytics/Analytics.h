@@ -59,9 +59,11 @@ class Analytics : public engine::MonoBehaviour {
   void OnDestroy() override;
 
  private:
-  // An analytics request carries the access key; the country look-up does not.
+  // An analytics request carries the access key; the country look-up does not. Without
+  // `readBody` the transfer ends once the status is known: event and end answers are
+  // judged by their status alone.
   engine::Task<engine::http::Response> SendRequestAsync(std::string url, std::string method, std::string payload,
-                                                        bool withKey);
+                                                        bool withKey, bool readBody = true);
   engine::Task<bool> SendEventToSessionAsync(std::string sessionId, std::string eventType,
                                              std::optional<Models::EventData> eventData);
   engine::Task<std::string> GetCountryCodeAsync();

@@ -1,5 +1,7 @@
 #include "framework/analytics/AnalyticsModels.h"
 
+#include "platform/JsonRead.h"
+
 #include <stdexcept>
 
 namespace Ombrel::Analytics::Models {
@@ -18,7 +20,7 @@ bool SameNoCase(const std::string& a, const std::string& b) {
 }
 
 Json ParseObject(const std::string& text, const char* record) {
-  Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  Json json = engine::ReadJsonOrDiscarded(text);
   if (json.is_discarded()) throw std::runtime_error(std::string(record) + ": the answer is not JSON");
   if (!json.is_object()) throw std::runtime_error(std::string(record) + ": the answer is not a JSON object");
   return json;

@@ -1,6 +1,7 @@
 #include "framework/config/EnvironmentConfig.h"
 
 #include "platform/Debug.h"
+#include "platform/JsonRead.h"
 #include "platform/Paths.h"
 #include "platform/assets/Catalogue.h"
 
@@ -70,7 +71,7 @@ EnvironmentConfig EnvironmentConfig::Load() {
   if (!std::filesystem::exists(path)) return CreateDefault();
   std::string text = engine::ReadWholeFile(path);
   try {
-    auto j = nlohmann::ordered_json::parse(text);
+    auto j = engine::ReadJson(text);
     if (j.is_null()) return CreateDefault();
     if (!j.is_object()) throw std::runtime_error("JSON must represent an object type");
     EnvironmentConfig config;

@@ -2,6 +2,7 @@
 // One record kept in a JSON file. Records convert with nlohmann's to_json/from_json.
 
 #include "platform/Debug.h"
+#include "platform/JsonRead.h"
 #include "platform/Paths.h"
 
 #include <nlohmann/json.hpp>
@@ -25,20 +26,16 @@ class DataHandler {
     return exists;
   }
 
-  // The stored record; none when there is no file or it cannot be parsed (then a warning
-  // names the file, and the next save replaces it).
+  // The stored record; none when there is no file. A file that cannot be read or parsed
+  // into a record is not caught: whatever the parser or the record's from_json throws
+  // (a JSON error, std::invalid_argument, ...) reaches the caller.
   std::optional<DataType> GetLoadData() const {
     if (!IsDataExist()) return std::nullopt;
     std::ifstream in(_filePath, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open " + _filePath);
     std::ostringstream ss;
     ss << in.rdbuf();
-    try {
-      return nlohmann::ordered_json::parse(ss.str()).template get<DataType>();
-    } catch (const nlohmann::json::exception& e) {
-      engine::Debug::LogWarning("[JsonHandler] " + _fileName + " could not be read as a record: " + e.what());
-      return std::nullopt;
-    }
+    return engine::ReadJson(ss.str()).template get<DataType>();
   }
 
   // Indented JSON, written to a temporary file and renamed over the old one.

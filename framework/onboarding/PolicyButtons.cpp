@@ -13,18 +13,18 @@ void OnAcceptAll::AcceptCondition() {
 }
 
 void OnAcceptAll::CheckForToggle() {
-  if (_isTermAccepted && _isPoliciesAccepted && _button) _button->SetEnabled(true);
+  if (_isTermAccepted && _isPoliciesAccepted && _button) _button->interactable = true;
 }
 
 void OnCLickOnButton::Awake() {
   if (!_button) return;
-  _button->clicked += [self = engine::Ref<OnCLickOnButton>(this)] {
+  _button->onClick += [self = engine::Ref<OnCLickOnButton>(this)] {
     if (self) self->OnClickOnButton();
   };
 }
 
 void OnCLickOnButton::OnDestroy() {
-  if (_button) _button->clicked.Clear();
+  if (_button) _button->onClick.Clear();
 }
 
 void OnAcceptCondition::OnClickOnButton() {
@@ -33,24 +33,23 @@ void OnAcceptCondition::OnClickOnButton() {
     else _acceptPolicies->_isPoliciesAccepted = true;
     _acceptPolicies->CheckForToggle();
   }
-  if (_image) _image->style().backgroundImageTint = engine::UIElements::Color(0, 1, 0, 1);
+  if (_image) _image->color = engine::UIElements::Color(0, 1, 0, 1);
   if (_sceneObject) _sceneObject->SetActive(_isActive);
 }
 
 void OnConfirmReadedAll::Awake() {
   if (!_toggle) return;
-  _handle = _toggle->RegisterCallback<engine::UIElements::ChangeEvent<bool>>(
-      [self = engine::Ref<OnConfirmReadedAll>(this)](engine::UIElements::ChangeEvent<bool>& change) {
-        if (self) self->OnClickOnToggle(change.newValue);
-      });
+  _toggle->onValueChanged += [self = engine::Ref<OnConfirmReadedAll>(this)](bool isOn) {
+    if (self) self->OnClickOnToggle(isOn);
+  };
 }
 
 void OnConfirmReadedAll::OnDestroy() {
-  if (_toggle && _handle) _toggle->UnregisterCallback(_handle);
+  if (_toggle) _toggle->onValueChanged.Clear();
 }
 
 void OnConfirmReadedAll::OnClickOnToggle(bool isOn) {
-  if (_button) _button->SetEnabled(isOn);
+  if (_button) _button->interactable = isOn;
 }
 
 void ScrollViewDetection::Awake() {

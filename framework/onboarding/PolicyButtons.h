@@ -1,23 +1,18 @@
 #pragma once
-// Small components a scene combines into the terms flow: an accept button made
-// pressable once both conditions are accepted, condition buttons that mark one condition
-// and turn green, a button pressable while a "read everything" toggle is on, buttons
-// that show or hide an object, and a button pressable only once a scroll view has been
-// scrolled to the end of its text. Buttons and toggles are UI toolkit elements, where a
-// button is "interactable" while it is enabled; the scroll-end parts are canvas components.
+// Small canvas components a scene combines into the terms flow: an accept button made
+// interactable once both conditions are accepted, condition buttons that mark one
+// condition and turn green, a button interactable while a "read everything" toggle is
+// on, buttons that show or hide an object, and a button interactable only once a scroll
+// view has been scrolled to the end of its text.
 
-#include <memory>
-
-#include "framework/ui/Switch.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Controls.h"
 
 namespace Utilities {
 
-using ButtonRef = std::shared_ptr<engine::UIElements::Button>;
+using ButtonRef = engine::Ref<engine::UI::Button>;
 
 class IntroPoliciesAndTerms : public engine::MonoBehaviour {
  public:
@@ -57,7 +52,7 @@ class OnAcceptCondition : public OnCLickOnButton {
   bool _isActive = false;
   engine::Ref<OnAcceptAll> _acceptPolicies;
   bool _isTermAndCondition = false;
-  std::shared_ptr<engine::UIElements::VisualElement> _image;
+  engine::Ref<engine::UI::Image> _image;
 
   void OnClickOnButton() override;
 };
@@ -74,7 +69,7 @@ class SetActiveSceneObjectOnButton : public OnCLickOnButton {
 
 class OnConfirmReadedAll : public engine::MonoBehaviour {
  public:
-  std::shared_ptr<OmbrelUI::Components::Switch> _toggle;
+  engine::Ref<engine::UI::Toggle> _toggle;
   ButtonRef _button;
 
   void OnClickOnToggle(bool isOn);
@@ -82,9 +77,6 @@ class OnConfirmReadedAll : public engine::MonoBehaviour {
  protected:
   void Awake() override;
   void OnDestroy() override;
-
- private:
-  int _handle = 0;
 };
 
 // Watches a canvas scroll view and tells whether it has reached the end of its content.
@@ -105,7 +97,7 @@ class ScrollViewDetection : public engine::MonoBehaviour {
 
 class OnEndScrollPolicy : public ScrollViewDetection {
  public:
-  engine::Ref<engine::UI::Button> _button;
+  ButtonRef _button;
 
   void OnEndScroll() override {
     if (_button) _button->interactable = true;

@@ -180,14 +180,15 @@ engine::Task<void> LoadSceneOnStartTime::Run() {
 
 void OnClickOnButton::Awake() {
   if (!_button) return;
-  _clickHandle = _button->clicked.Add([self = engine::Ref<OnClickOnButton>(this)] {
+  _onClick = engine::Event<>::ActionType([self = engine::Ref<OnClickOnButton>(this)] {
     if (self) self->OnClick();
   });
+  _button->onClick += _onClick;
 }
 
 void OnClickOnButton::OnDestroy() {
-  if (_button && _clickHandle != 0) _button->clicked.Remove(_clickHandle);
-  _clickHandle = 0;
+  if (_button) _button->onClick -= _onClick;
+  _onClick = nullptr;
 }
 
 void OnClickOnButton::OnClick() {

@@ -10,7 +10,7 @@
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Task.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/Canvas.h"
 
 #include <deque>
 #include <memory>
@@ -124,8 +124,8 @@ class LoadSceneOnStartTime : public engine::MonoBehaviour {
 // record's listed removals).
 class OnClickOnButton : public engine::MonoBehaviour {
  public:
-  std::shared_ptr<engine::UIElements::Button> _button;  // authored
-  engine::Ref<SceneDataLoader> _sceneDataLoader;        // authored
+  engine::Ref<engine::UI::Button> _button;        // authored: a canvas button
+  engine::Ref<SceneDataLoader> _sceneDataLoader;  // authored
 
  protected:
   void Awake() override;
@@ -133,7 +133,7 @@ class OnClickOnButton : public engine::MonoBehaviour {
 
  private:
   void OnClick();
-  int _clickHandle = 0;
+  engine::Event<>::ActionType _onClick;
 };
 
 }  // namespace ScenesLoaderSystem

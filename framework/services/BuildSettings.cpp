@@ -1,5 +1,7 @@
 #include "framework/services/BuildSettings.h"
 
+#include "platform/JsonRead.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -35,7 +37,7 @@ std::optional<std::string> BuildSettings::ProcessEnvironment(const char* name) {
 }
 
 BuildSettings BuildSettings::Parse(const std::string& text, const std::string& origin, const EnvLookup& env) {
-  nlohmann::json json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json json = engine::ReadJsonOrDiscarded<nlohmann::json>(text);
   if (json.is_discarded()) throw std::runtime_error(origin + ": not valid JSON");
   if (!json.is_object()) throw std::runtime_error(origin + ": expected a JSON object");
 

@@ -5,6 +5,7 @@
 #include "platform/GameObject.h"
 #include "platform/assets/ContentDownload.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -80,6 +81,7 @@ void FailOp(const OpPtr& op, std::exception_ptr error) {
   op->status = AsyncOperationStatus::Failed;
   op->done = true;
   op->download.isDone = true;
+  op->download.failed = true;
   if (op->autoRelease && !op->released) DoRelease(op);
 }
 
@@ -211,7 +213,7 @@ Task<void> SceneRoutine(OpPtr op, CatalogueEntry entry, LoadSceneMode mode, bool
     std::string bytes = co_await ReadEntry(op, entry, generation);
     if (S().generation != generation || op->released) co_return;
     if (entry.kind != AssetKind::Scene) throw std::runtime_error("'" + entry.key + "' is not a scene asset");
-    auto j = nlohmann::ordered_json::parse(bytes);
+    auto j = ReadJson(bytes);
     if (!j.is_object() || !j.contains("scene") || !j["scene"].is_string())
       throw std::runtime_error("scene asset '" + entry.key + "' needs a text 'scene'");
     std::string name = j["scene"].get<std::string>();
@@ -220,9 +222,11 @@ Task<void> SceneRoutine(OpPtr op, CatalogueEntry entry, LoadSceneMode mode, bool
     if (!sop) throw std::runtime_error("scene '" + name + "' could not be loaded");
     sop->SetPriority(priority);
     sop->SetAllowSceneActivation(activate);
-    op->onRelease = [name] {
-      Scene s = SceneManager::GetSceneByName(name);
-      if (s.IsValid() && s.isLoaded()) SceneManager::UnloadSceneAsync(s);
+    op->onRelease = [sop] {
+      // A load still waiting (held for activation) is dropped, or it would block every
+      // later scene load; a loaded scene is unloaded.
+      if (SceneManager::AbandonLoad(sop)) return;
+      if (Scene s = sop->scene(); s.IsValid() && s.isLoaded()) SceneManager::UnloadSceneAsync(s);
     };
     while (!(sop->isDone() || (!activate && sop->progress() >= 0.9f))) {  // held loads stop at 0.9
       op->percent = 0.5f + 0.5f * sop->progress();
@@ -251,8 +255,8 @@ OpPtr Failed(const std::string& debugName, const std::string& message) {
 }  // namespace
 
 float DownloadStatus::Percent() const {
-  if (isDone || totalBytes == 0) return 1.0f;
-  return static_cast<float>(static_cast<double>(downloadedBytes) / static_cast<double>(totalBytes));
+  if (totalBytes == 0) return isDone && !failed ? 1.0f : 0.0f;
+  return static_cast<float>(static_cast<double>(std::min(downloadedBytes, totalBytes)) / static_cast<double>(totalBytes));
 }
 
 bool AsyncOperationHandle::IsValid() const { return _op && !_op->released; }
@@ -395,7 +399,11 @@ AsyncOperationHandle Addressables::UnloadSceneAsync(const AsyncOperationHandle& 
   auto op = sceneHandle.Operation();
   op->onRelease = nullptr;  // the unload below replaces it
   DoRelease(op);
-  auto unload = SceneManager::UnloadSceneAsync(instance.sceneName);
+  std::shared_ptr<AsyncOperation> unload;
+  if (SceneManager::AbandonLoad(instance.loadOperation))
+    unload = instance.loadOperation;  // never activated: nothing to unload
+  else if (Scene s = instance.GetScene(); s.IsValid())
+    unload = SceneManager::UnloadSceneAsync(s);
   if (!unload) return AsyncOperationHandle(Failed(name, "scene '" + instance.sceneName + "' cannot be unloaded"));
   auto result = NewOp(name);
   UnloadRoutine(result, unload, S().generation).Forget();

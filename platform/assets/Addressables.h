@@ -6,6 +6,7 @@
 // transport's workers and come back through the frame loop.
 
 #include "platform/Scene.h"
+#include "platform/JsonRead.h"
 #include "platform/Task.h"
 #include "platform/assets/Catalogue.h"
 #include "platform/assets/ObjectTemplate.h"
@@ -31,7 +32,9 @@ struct DownloadStatus {
   std::uint64_t totalBytes = 0;
   std::uint64_t downloadedBytes = 0;
   bool isDone = false;
-  // Downloaded over total bytes; 1 once done or when there is nothing to fetch.
+  bool failed = false;
+  // Downloaded over total bytes. With no bytes to fetch: 0 while running or after a
+  // failure, 1 once done.
   float Percent() const;
 };
 
@@ -190,7 +193,7 @@ class Addressables {
       return TemplateAsset(std::make_shared<ObjectTemplate>(ObjectTemplate::Parse(bytes, e.key)));
     } else {
       if (e.kind != AssetKind::Record) throw mismatch();
-      auto j = nlohmann::ordered_json::parse(bytes);
+      auto j = ReadJson(bytes);
       if constexpr (std::is_same_v<T, nlohmann::ordered_json>)
         return j;
       else

@@ -1,5 +1,6 @@
 #include "platform/assets/Catalogue.h"
 
+#include "platform/JsonRead.h"
 #include "platform/Paths.h"
 #include "platform/http/Sha256.h"
 
@@ -59,12 +60,12 @@ bool CatalogueEntry::HasLabel(const std::string& label) const {
 Catalogue Catalogue::Parse(const std::string& jsonText, const std::filesystem::path& localDirectory) {
   Json doc;
   try {
-    doc = Json::parse(jsonText);
-  } catch (const Json::parse_error& e) {
+    doc = ReadJson(jsonText);
+  } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number beyond double
     throw CatalogueError(std::string("catalogue: not JSON: ") + e.what());
   }
   if (!doc.is_object()) throw CatalogueError("catalogue: top level must be an object");
-  if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != 1)
+  if (!doc.contains("version") || !doc["version"].is_number_integer() || JsonInteger<int>(doc["version"]) != 1)
     throw CatalogueError("catalogue: unsupported version");
   Catalogue cat;
   cat._localDirectory = localDirectory;

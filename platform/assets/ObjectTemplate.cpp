@@ -1,6 +1,7 @@
 #include "platform/assets/ObjectTemplate.h"
 
 #include "platform/Transform.h"
+#include "platform/JsonRead.h"
 
 #include <map>
 #include <stdexcept>
@@ -17,7 +18,7 @@ std::map<std::string, TemplateRegistry::Builder>& Builders() {
 ObjectTemplate ObjectTemplate::Parse(const std::string& jsonText, const std::string& origin) {
   nlohmann::ordered_json j;
   try {
-    j = nlohmann::ordered_json::parse(jsonText);
+    j = ReadJson(jsonText);
   } catch (const std::exception& e) {
     throw std::runtime_error("template " + origin + ": not JSON: " + e.what());
   }

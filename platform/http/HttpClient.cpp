@@ -11,6 +11,11 @@ struct TransferAccess {
   static void Received(Transfer& t, std::uint64_t n) { t._received.store(n); }
   static void Expected(Transfer& t, std::uint64_t n) { t._expected.store(n); }
   static void Done(Transfer& t) { t._done.store(true); }
+  // False when the transfer was cancelled before its headers.
+  static bool Headers(Transfer& t) {
+    int expected = Transfer::kWaiting;
+    return t._phase.compare_exchange_strong(expected, Transfer::kHeaders) || expected == Transfer::kHeaders;
+  }
 };
 
 namespace {
@@ -37,20 +42,52 @@ bool IsToken(std::string_view s) {
   return true;
 }
 
-bool HasLineBreak(std::string_view s) {
-  return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos;
+bool HasControl(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
+}
+
+// An absolute http(s) URL with a host and no user name, free of spaces and control characters.
+const char* UrlProblem(std::string_view url) {
+  if (url.empty()) return "empty URL";
+  if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7F; }))
+    return "URL holds a space or a control character";
+  std::string_view rest;
+  if (StartsWithNoCase(url, "http://"))
+    rest = url.substr(7);
+  else if (StartsWithNoCase(url, "https://"))
+    rest = url.substr(8);
+  else
+    return "URL without an http or https scheme";
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (authority.find('@') != std::string_view::npos) return "URL with a user name";
+  if (authority.empty() || authority.front() == ':') return "URL without a host";
+  return nullptr;
+}
+
+bool HasHeader(const Headers& headers, std::string_view name) {
+  return std::any_of(headers.begin(), headers.end(), [&](const Header& h) { return EqualsNoCase(h.first, name); });
 }
 
 struct Sink {
   Response* response;
   Transfer* transfer;
   std::size_t cap;
+  const Request* request;
+  int status = 0;  // of the status line being read
   bool tooLarge = false;
+  bool headersDone = false;
+  bool skipBody = false;
+  bool cancelledAtHeaders = false;
 };
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   std::size_t n = size * count;
+  if (sink->skipBody) return 0;
   if (sink->response->body.size() + n > sink->cap) {
     sink->tooLarge = true;
     return 0;  // aborts with CURLE_WRITE_ERROR
@@ -66,6 +103,25 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.rfind("HTTP/", 0) == 0) {
     sink->response->headers.clear();  // a fresh status line (after 100 Continue)
+    auto space = line.find(' ');
+    sink->status = 0;
+    for (std::size_t i = space == std::string_view::npos ? line.size() : space + 1;
+         i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+      sink->status = sink->status * 10 + (line[i] - '0');
+    return n;
+  }
+  if (line.empty()) {
+    // The end of a header block; an informational answer is followed by another one.
+    if (sink->headersDone || (sink->status >= 100 && sink->status < 200)) return n;
+    sink->headersDone = true;
+    if (sink->transfer != nullptr && !TransferAccess::Headers(*sink->transfer)) {
+      sink->cancelledAtHeaders = true;
+      return 0;
+    }
+    if (sink->request->onHeaders && !sink->request->onHeaders(sink->status, sink->response->headers)) {
+      sink->skipBody = true;
+      return 0;
+    }
     return n;
   }
   auto colon = line.find(':');
@@ -153,49 +209,56 @@ std::optional<std::string> Response::Header(std::string_view name) const {
   return std::nullopt;
 }
 
-Response Perform(const Request& request, const ClientOptions& options, Transfer* transfer) {
-  GlobalInit();
+namespace {
+
+bool IsSafeMethod(std::string_view method) { return method == "GET" || method == "HEAD"; }
+
+// One request on `curl`, which keeps its connections between calls; reset before use.
+Response PerformOn(CURL* curl, const Request& request, const ClientOptions& options, Transfer* transfer) {
   auto finish = [transfer](Response r) {
     if (transfer != nullptr) TransferAccess::Done(*transfer);
     return r;
   };
   if (transfer != nullptr && transfer->IsCancelled()) return finish(Fail(Error::Cancelled, "cancelled"));
   if (!IsToken(request.method)) return finish(Fail(Error::InvalidRequest, "invalid method"));
-  if (request.url.empty() || HasLineBreak(request.url))
-    return finish(Fail(Error::InvalidRequest, "invalid URL"));
+  if (const char* problem = UrlProblem(request.url)) return finish(Fail(Error::InvalidRequest, problem));
 
   curl_slist* headerList = nullptr;
   auto addHeader = [&headerList](const Header& h) {
-    if (!IsToken(h.first) || HasLineBreak(h.second)) return false;
+    if (!IsToken(h.first) || HasControl(h.second)) return false;
     std::string line = h.second.empty() ? h.first + ";" : h.first + ": " + h.second;
     headerList = curl_slist_append(headerList, line.c_str());
     return true;
   };
-  for (const auto& h : options.defaultHeaders)
-    if (!addHeader(h)) { curl_slist_free_all(headerList); return finish(Fail(Error::InvalidRequest, "invalid header " + h.first)); }
-  for (const auto& h : request.headers)
-    if (!addHeader(h)) { curl_slist_free_all(headerList); return finish(Fail(Error::InvalidRequest, "invalid header " + h.first)); }
-  // No "Expect: 100-continue" round trip for bodies.
+  for (const auto* list : {&options.defaultHeaders, &request.headers})
+    for (const auto& h : *list)
+      if (!addHeader(h)) {
+        curl_slist_free_all(headerList);
+        return finish(Fail(Error::InvalidRequest, "invalid header " + h.first));
+      }
+  // No "Expect: 100-continue" round trip for bodies, and none of libcurl's default headers
+  // that the request does not name.
   headerList = curl_slist_append(headerList, "Expect:");
-
-  CURL* curl = curl_easy_init();
-  if (curl == nullptr) {
-    curl_slist_free_all(headerList);
-    return finish(Fail(Error::Network, "cannot create transfer"));
-  }
+  if (!HasHeader(options.defaultHeaders, "Accept") && !HasHeader(request.headers, "Accept"))
+    headerList = curl_slist_append(headerList, "Accept:");
+  if (!HasHeader(options.defaultHeaders, "Content-Type") && !HasHeader(request.headers, "Content-Type"))
+    headerList = curl_slist_append(headerList, "Content-Type:");
 
   Response response;
-  Sink sink{&response, transfer, request.maxResponseBytes};
+  Sink sink{&response, transfer, request.maxResponseBytes, &request};
   char errorBuffer[CURL_ERROR_SIZE] = {0};
 
+  curl_easy_reset(curl);
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!options.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, options.caFile.c_str());
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(1, request.timeout.count())));
+  auto timeout = options.requestTimeout.count() > 0 ? options.requestTimeout : request.timeout;
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(1, timeout.count())));
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(std::max<long long>(1, request.connectTimeout.count())));
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
@@ -208,6 +271,10 @@ Response Perform(const Request& request, const ClientOptions& options, Transfer*
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  if (request.freshConnection || !IsSafeMethod(request.method)) {
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+  }
 
   if (request.method == "GET") {
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
@@ -222,24 +289,50 @@ Response Perform(const Request& request, const ClientOptions& options, Transfer*
   }
 
   CURLcode code = curl_easy_perform(curl);
-  long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_cleanup(curl);
+  // Nothing of this request may outlive it in the handle.
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   curl_slist_free_all(headerList);
 
+  if (code == CURLE_WRITE_ERROR && sink.skipBody) {
+    response.status = sink.status;
+    response.bodySkipped = true;
+    response.body.clear();
+    return finish(std::move(response));
+  }
   if (code != CURLE_OK) {
-    Error error = Classify(code, sink);
+    // A failure is a failure even after a success status: no status or headers go with it.
+    Error error = sink.cancelledAtHeaders ? Error::Cancelled : Classify(code, sink);
     std::string message = error == Error::TooLarge
                               ? "response larger than " + std::to_string(request.maxResponseBytes) + " bytes"
-                              : (errorBuffer[0] != '\0' ? std::string(errorBuffer) : curl_easy_strerror(code));
-    Response failed = Fail(error, std::move(message));
-    failed.status = static_cast<int>(status);
-    failed.headers = std::move(response.headers);
-    return finish(std::move(failed));
+                          : error == Error::Cancelled ? std::string("cancelled")
+                          : (errorBuffer[0] != '\0' ? std::string(errorBuffer) : curl_easy_strerror(code));
+    return finish(Fail(error, std::move(message)));
   }
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   response.status = static_cast<int>(status);
   if (transfer != nullptr) TransferAccess::Received(*transfer, response.body.size());
   return finish(std::move(response));
+}
+
+struct EasyHandle {
+  CURL* curl = curl_easy_init();
+  ~EasyHandle() {
+    if (curl != nullptr) curl_easy_cleanup(curl);
+  }
+};
+
+}  // namespace
+
+Response Perform(const Request& request, const ClientOptions& options, Transfer* transfer) {
+  GlobalInit();
+  EasyHandle handle;
+  if (handle.curl == nullptr) {
+    if (transfer != nullptr) TransferAccess::Done(*transfer);
+    return Fail(Error::Network, "cannot create transfer");
+  }
+  return PerformOn(handle.curl, request, options, transfer);
 }
 
 HttpClient::HttpClient(ClientOptions options) : _options(std::move(options)) {
@@ -249,31 +342,53 @@ HttpClient::HttpClient(ClientOptions options) : _options(std::move(options)) {
 }
 
 HttpClient::~HttpClient() {
+  std::deque<Job> left;
   {
     std::lock_guard lock(_mutex);
     _stopping = true;
-    for (auto& job : _queue) job.transfer->Cancel();
     for (auto& t : _running) t->Cancel();
-    _queue.clear();
+    std::swap(left, _queue);
   }
   _wake.notify_all();
   for (auto& w : _workers) w.join();
+  // Never sent: each still hears that it ended.
+  for (auto& job : left) {
+    job.transfer->Cancel();
+    TransferAccess::Done(*job.transfer);
+    Deliver(job, Fail(Error::Cancelled, "cancelled: the HTTP client was destroyed"));
+  }
 }
 
 std::shared_ptr<Transfer> HttpClient::Send(Request request, Completion onComplete) {
   auto transfer = std::make_shared<Transfer>();
   {
     std::lock_guard lock(_mutex);
-    if (_stopping) return transfer;
-    _queue.push_back(Job{std::move(request), std::move(onComplete), transfer});
+    if (!_stopping) {
+      _queue.push_back(Job{std::move(request), std::move(onComplete), transfer});
+      _wake.notify_one();
+      return transfer;
+    }
   }
-  _wake.notify_one();
+  Job job{std::move(request), std::move(onComplete), transfer};
+  transfer->Cancel();
+  TransferAccess::Done(*transfer);
+  Deliver(job, Fail(Error::Cancelled, "cancelled: the HTTP client is being destroyed"));
   return transfer;
 }
 
 Response HttpClient::Fetch(const Request& request) const { return Perform(request, _options, nullptr); }
 
+void HttpClient::Deliver(Job& job, Response response) {
+  if (!job.onComplete) return;
+  if (_options.dispatcher) {
+    _options.dispatcher([cb = std::move(job.onComplete), r = std::move(response)]() mutable { cb(std::move(r)); });
+  } else {
+    job.onComplete(std::move(response));
+  }
+}
+
 void HttpClient::WorkerLoop() {
+  EasyHandle handle;  // keeps this worker's connections between requests
   for (;;) {
     Job job;
     {
@@ -284,19 +399,14 @@ void HttpClient::WorkerLoop() {
       _queue.pop_front();
       _running.push_back(job.transfer);
     }
-    Response response = Perform(job.request, _options, job.transfer.get());
-    bool deliver = false;
+    Response response = handle.curl != nullptr ? PerformOn(handle.curl, job.request, _options, job.transfer.get())
+                                               : Fail(Error::Network, "cannot create transfer");
+    if (handle.curl == nullptr) TransferAccess::Done(*job.transfer);
     {
       std::lock_guard lock(_mutex);
       _running.erase(std::find(_running.begin(), _running.end(), job.transfer));
-      deliver = !_stopping;
     }
-    if (!deliver || !job.onComplete) continue;
-    if (_options.dispatcher) {
-      _options.dispatcher([cb = std::move(job.onComplete), r = std::move(response)]() mutable { cb(std::move(r)); });
-    } else {
-      job.onComplete(std::move(response));
-    }
+    Deliver(job, std::move(response));
   }
 }
 

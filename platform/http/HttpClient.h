@@ -4,7 +4,13 @@
 //
 // Every request has a whole-transfer time-out and a connect time-out, a cap on the
 // response body, TLS peer and host verification, and never follows redirects: a 3xx
-// answer is returned as it is. Only http and https URLs are accepted.
+// answer is returned as it is. Only absolute http and https URLs without a user name are
+// accepted; the path goes out as written (no dot-segment removal). Nothing is sent that the
+// request does not name: no Accept and no form content type of libcurl's own. Header values
+// with a control character fail the request before anything is sent. Connections are kept
+// for reuse only after safe requests (GET, HEAD); any other request, or one marked
+// `freshConnection`, opens a connection of its own and closes it afterwards, so a dead
+// kept-alive connection can never make libcurl send it twice.
 
 #include <atomic>
 #include <chrono>
@@ -47,6 +53,11 @@ struct Request {
   std::chrono::milliseconds timeout{30000};         // whole transfer
   std::chrono::milliseconds connectTimeout{10000};
   std::size_t maxResponseBytes = 32u * 1024u * 1024u;
+  // A safe method that still changes state on the server (a claim sent as GET): no reuse.
+  bool freshConnection = false;
+  // Runs once, on the transferring thread, when the final response's headers have arrived
+  // (after any 1xx); returning false ends the transfer there without reading the body.
+  std::function<bool(int status, const Headers& headers)> onHeaders;
 };
 
 struct Response {
@@ -55,6 +66,7 @@ struct Response {
   int status = 0;            // 0 when no answer arrived
   Headers headers;           // in arrival order, names as sent
   std::string body;
+  bool bodySkipped = false;  // the onHeaders hook ended the transfer before the body
 
   // No transport error and a 2xx status.
   bool Succeeded() const { return error == Error::None && status >= 200 && status < 300; }
@@ -71,6 +83,8 @@ struct ClientOptions {
   Dispatcher dispatcher;   // empty: completions run on the worker thread
   Headers defaultHeaders;  // sent before each request's own headers
   std::string caFile;      // extra CA bundle in PEM; empty: the system's store
+  // When set, the whole-transfer time-out of every request sent through this client.
+  std::chrono::milliseconds requestTimeout{0};
 };
 
 // Progress and cancellation of one request; safe to use from any thread.
@@ -83,13 +97,24 @@ class Transfer {
   bool IsDone() const { return _done.load(); }
   void Cancel() { _cancelled.store(true); }
   bool IsCancelled() const { return _cancelled.load(); }
+  // The final response's headers have arrived.
+  bool HeadersArrived() const { return _phase.load() == kHeaders; }
+  // Cancels only while the response headers have not yet arrived; true when it took effect.
+  bool CancelBeforeHeaders() {
+    int expected = kWaiting;
+    if (!_phase.compare_exchange_strong(expected, kCancelled)) return expected == kCancelled;
+    _cancelled.store(true);
+    return true;
+  }
 
  private:
   friend struct TransferAccess;
+  static constexpr int kWaiting = 0, kHeaders = 1, kCancelled = 2;
   std::atomic<std::uint64_t> _received{0};
   std::atomic<std::uint64_t> _expected{0};
   std::atomic<bool> _done{false};
   std::atomic<bool> _cancelled{false};
+  std::atomic<int> _phase{kWaiting};
 };
 
 // Percent-encodes every byte outside the unreserved set (A-Z a-z 0-9 - . _ ~), upper-case hex.
@@ -101,14 +126,14 @@ Response Perform(const Request& request, const ClientOptions& options, Transfer*
 class HttpClient {
  public:
   explicit HttpClient(ClientOptions options = {});
-  // Cancels what is queued or running and joins the workers; completions of those
-  // requests are not called.
+  // Cancels what is queued or running and joins the workers; every request sent still gets
+  // its completion, as Error::Cancelled unless it had already finished.
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // Queues the request; `onComplete` runs once through the dispatcher, also on errors
-  // and on Cancel().
+  // Queues the request; `onComplete` runs once through the dispatcher, also on errors,
+  // on Cancel() and when the client is destroyed first.
   std::shared_ptr<Transfer> Send(Request request, Completion onComplete);
 
   // Blocking form with this client's options.
@@ -123,6 +148,7 @@ class HttpClient {
     std::shared_ptr<Transfer> transfer;
   };
   void WorkerLoop();
+  void Deliver(Job& job, Response response);
 
   ClientOptions _options;
   std::mutex _mutex;

@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,11 +19,15 @@ void CreationContext::Warn(const std::string& m) const {
 bool ParseAttribute(const std::string& text, std::string& out) { out = text; return true; }
 bool ParseAttribute(const std::string& text, float& out) { return ParseFloat(text, out); }
 bool ParseAttribute(const std::string& text, int& out) {
-  float f;
   auto t = Trim(text);
-  if (t.empty() || t.find_first_not_of("+-0123456789") != std::string_view::npos) return false;
-  if (!ParseFloat(t, f) || f > 2147483647.0f || f < -2147483648.0f) return false;
-  out = std::stoi(std::string(t));
+  if (!t.empty() && t.front() == '+') {  // from_chars takes no plus sign
+    t.remove_prefix(1);
+    if (t.empty() || !std::isdigit(static_cast<unsigned char>(t.front()))) return false;
+  }
+  int v = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || end != t.data() + t.size()) return false;
+  out = v;
   return true;
 }
 bool ParseAttribute(const std::string& text, bool& out) {

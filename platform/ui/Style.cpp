@@ -173,7 +173,8 @@ bool ParseStyleValue(std::string_view text, TexturePtr& out, const std::string& 
 }
 
 std::shared_ptr<Texture2D> Texture2D::LoadPng(const std::string& path) {
-  if (!std::filesystem::is_regular_file(path)) return nullptr;
+  std::error_code ec;  // a name the file system refuses (a part over 255 bytes) is no image
+  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
   cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) { cairo_surface_destroy(s); return nullptr; }
   cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));

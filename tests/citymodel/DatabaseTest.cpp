@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -202,6 +203,66 @@ TEST(Database, LookupsReturnTheFirstRecordAndFollowChanges) {
     EXPECT_EQ(db.GetNode(2), nullptr);
     db.Clear();
     EXPECT_EQ(db.GetNode(42), nullptr);
+}
+
+// What a linear search finds: the first record with the id.
+template <class T> const T* Linear(const std::vector<T>& list, uint64_t id) {
+    for (const T& r : list)
+        if (r.unique_id == id) return &r;
+    return nullptr;
+}
+
+TEST(Database, LookupsAgreeWithALinearSearchAfterOrdinaryEdits) {
+    auto node = [](uint64_t id) {
+        OSM_Node n;
+        n.unique_id = id;
+        return n;
+    };
+    struct Edit {
+        const char* what;
+        std::function<void(Database&)> apply;
+    } edits[] = {
+        {"erase the first and push a new one", [&](Database& db) {
+             db.mapNodes.erase(db.mapNodes.begin());
+             db.mapNodes.push_back(node(99));
+         }},
+        {"assign a list of the same length", [&](Database& db) {
+             db.mapNodes = std::vector<OSM_Node>{node(7), node(8), node(9), node(1)};
+         }},
+        {"copy-assign into the same storage", [&](Database& db) {
+             const std::vector<OSM_Node> other{node(4), node(4), node(2), node(3)};
+             db.mapNodes.assign(other.begin(), other.end());
+         }},
+        {"change an id in place", [](Database& db) { db.mapNodes[0].unique_id = 42; }},
+        {"give an earlier record a later id", [](Database& db) { db.mapNodes[0].unique_id = 3; }},
+        {"change an id through a range loop", [](Database& db) {
+             for (auto& n : db.mapNodes) n.unique_id += 10;
+         }},
+        {"change the id of the record found", [](Database& db) { db.GetNode(2)->unique_id = 50; }},
+        {"swap with another list", [&](Database& db) {
+             std::vector<OSM_Node> other{node(5), node(6), node(1), node(2)};
+             db.mapNodes.swap(other);
+         }},
+    };
+    const uint64_t probes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 42, 50, 99};
+    // One look-up after each edit, as the first one: a later one may be helped by an earlier.
+    for (const auto& e : edits)
+        for (uint64_t id : probes) {
+            Database db;
+            db.mapNodes = std::vector<OSM_Node>{node(1), node(2), node(3), node(1)};
+            for (uint64_t before : probes) ASSERT_EQ(db.GetNode(before), Linear<OSM_Node>(db.mapNodes, before));
+            e.apply(db);
+            EXPECT_EQ(db.GetNode(id), Linear<OSM_Node>(db.mapNodes, id)) << e.what << ", id " << id;
+        }
+    // Ways and relations are served the same way.
+    Database db = Import(R"(<osm><way id="5"/><way id="6"/><relation id="8"/></osm>)");
+    EXPECT_EQ(db.GetWay(6), &db.mapWays[1]);
+    db.mapWays[1].unique_id = 5;
+    db.mapWays[0].unique_id = 6;
+    EXPECT_EQ(db.GetWay(6), &db.mapWays[0]);
+    db.mapRelations.front().unique_id = 9;
+    EXPECT_EQ(db.GetRelation(8), nullptr);
+    EXPECT_EQ(db.GetRelation(9), &db.mapRelations[0]);
 }
 
 TEST(Database, ClearResetsTheFrameButNotTheFileName) {

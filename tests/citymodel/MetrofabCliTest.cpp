@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +21,9 @@ struct Result {
     std::string out;
 };
 
-Result RunTool(const std::string& args) {
-    const std::string cmd = std::string("'") + METROFAB_EXE + "' " + args + " 2>/dev/null";
+// The tool's output; its error stream too with errors = true.
+Result RunTool(const std::string& args, bool errors = false) {
+    const std::string cmd = std::string("'") + METROFAB_EXE + "' " + args + (errors ? " 2>&1" : " 2>/dev/null");
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -91,6 +93,48 @@ TEST_F(MetrofabCli, BadInputFailsWithNonZeroExit) {
         EXPECT_EQ(r.code, c.code) << c.args;
         EXPECT_EQ(r.out, "") << c.args;
     }
+}
+
+TEST_F(MetrofabCli, FilesThatAreNotPlainXmlSayWhatIsWrong) {
+    const std::string xml = R"(<osm version="0.6"><node id="1" version="1" lat="1" lon="1"/></osm>)";
+    const std::string plain = (dir / "plain.osm").string();
+    std::ofstream(plain) << xml;
+    ASSERT_EQ(std::system(("bzip2 -k -c '" + plain + "' > '" + plain + ".bz2'").c_str()), 0);
+    ASSERT_EQ(std::system(("gzip -c '" + plain + "' > '" + plain + ".gz'").c_str()), 0);
+    ASSERT_EQ(std::system(("osmium cat -f pbf '" + plain + "' -o '" + (dir / "plain.pbf").string() + "' 2>/dev/null").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir / "pipe.osm").c_str(), 0600), 0);
+    const std::filesystem::path sub = dir / "folder.osm";
+    std::filesystem::create_directories(sub);
+    struct Case {
+        std::string file;
+        const char* says;
+    } cases[] = {
+        {sub.string(), "is a directory"},
+        {(dir / "missing.osm").string(), "no such file"},
+        {(dir / "pipe.osm").string(), "not a regular file"},
+        {plain + ".bz2", "compressed with bzip2"},
+        {plain + ".gz", "compressed with gzip"},
+        {(dir / "plain.pbf").string(), "PBF"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunTool("import '" + c.file + "'", true);
+        EXPECT_EQ(r.code, 1) << c.file;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.file << ": " << r.out;
+        EXPECT_EQ(r.out.find("Could not allocate"), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(RunTool("import '" + plain + "'").code, 0);
+}
+
+TEST_F(MetrofabCli, AFileNameThatIsNotUtf8IsWrittenSafelyInTheJsonSummary) {
+    const std::string name = "caf\xE9-\xFF.osm";  // Latin-1 bytes, not UTF-8
+    const std::string path = (dir / name).string();
+    std::ofstream(path) << R"(<osm><node id="1" lat="1" lon="1"/><node id="2" lat="1" lon="1"/></osm>)";
+    const Result r = RunTool("import '" + path + "' --json");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["nodes"], 2);
+    const std::string file = j["file"];
+    EXPECT_NE(file.find("caf\xEF\xBF\xBD-\xEF\xBF\xBD.osm"), std::string::npos) << file;  // U+FFFD for each bad byte
 }
 
 }  // namespace

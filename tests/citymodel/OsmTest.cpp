@@ -158,7 +158,10 @@ TEST(Serialization, DatabaseRoundTripAndValidation) {
         nlohmann::ordered_json value;
     } bad[] = {{"/terrainSize", 500}, {"/mapNodes/0/unique_id", -1}, {"/mapWays/0/nodes/1", -2}, {"/mapNodes/0/location", "north"},
                {"/mapRelations/0/roles", nlohmann::ordered_json::array()}, {"/mapRelations/0/type", 15},
-               {"/tile", nlohmann::ordered_json::array({1})}};
+               {"/tile", nlohmann::ordered_json::array({1})},
+               // Numbers that are no 32-bit integer, read exactly rather than cut to one.
+               {"/source", 1e52}, {"/source", 4294967298u}, {"/terrainSize", -4294967294ll}, {"/area", 2147483648u},
+               {"/area", 1.5}, {"/tile/0", 2147483648.0}, {"/mapNodes/0/type", 1e40}, {"/mapRelations/0/type", 4294967298u}};
     for (const auto& b : bad) {
         nlohmann::ordered_json broken = j;
         broken[nlohmann::ordered_json::json_pointer(b.pointer)] = b.value;

@@ -114,6 +114,69 @@ TEST(Skeleton, RectangleWithAHoleAndScaledHeights) {
     }
 }
 
+TEST(Skeleton, AClosingPointRepeatingTheFirstIsTheSameRing) {
+    const std::vector<glm::vec2> outer{{0, 0}, {20, 0}, {20, 10}, {0, 10}};
+    const std::vector<glm::vec2> hole{{8, 4}, {12, 4}, {12, 6}, {8, 6}};
+    const std::vector<std::vector<glm::vec2>> open{hole};
+    auto closed = [](std::vector<glm::vec2> r) {
+        r.push_back(r.front());
+        return r;
+    };
+    const std::vector<std::vector<glm::vec2>> closedHoles{closed(hole)};
+    const auto plain = U::GetSkeleton(outer, 1, 0, &open);
+    const auto repeated = U::GetSkeleton(closed(outer), 1, 0, &closedHoles);
+    ASSERT_TRUE(plain.has_value());
+    ASSERT_TRUE(repeated.has_value());
+    EXPECT_EQ(*repeated, *plain);
+    const auto square = U::GetSkeleton(closed({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), 1, 0, nullptr);
+    ASSERT_TRUE(square.has_value());
+    EXPECT_EQ(square->size(), 4u);
+}
+
+TEST(Skeleton, HolesOutsideTheOutlineOrOverlappingAreRefused) {
+    const std::vector<glm::vec2> outer{{0, 0}, {20, 0}, {20, 10}, {0, 10}};
+    const std::vector<glm::vec2> inside{{2, 2}, {6, 2}, {6, 6}, {2, 6}};
+    struct Case {
+        const char* what;
+        std::vector<std::vector<glm::vec2>> holes;
+    } cases[] = {
+        {"crossing the outline", {{{15, 4}, {25, 4}, {25, 6}, {15, 6}}}},
+        {"outside the outline", {{{30, 4}, {35, 4}, {35, 6}, {30, 6}}}},
+        {"holding the outline", {{{-5, -5}, {25, -5}, {25, 15}, {-5, 15}}}},
+        {"touching the outline", {{{15, 4}, {20, 5}, {15, 6}}}},
+        {"overlapping another", {inside, {{4, 4}, {8, 4}, {8, 8}, {4, 8}}}},
+        {"inside another", {inside, {{3, 3}, {4, 3}, {4, 4}, {3, 4}}}},
+        {"holding another", {{{3, 3}, {4, 3}, {4, 4}, {3, 4}}, inside}},
+    };
+    for (const auto& c : cases) {
+        engine::LogCapture log;
+        EXPECT_FALSE(U::GetSkeleton(outer, 1, 0, &c.holes).has_value()) << c.what;
+        EXPECT_EQ(log.Count(engine::LogType::Warning), 1) << c.what;
+    }
+    // A round footprint whose courtyard pokes out through the wall: the builder itself would
+    // run out of memory on it.
+    const std::vector<glm::vec2> round{
+        {10.1700888, 0},          {11.3668852, 2.59441757},  {9.08006287, 4.37272835},  {8.24527264, 6.57538557},
+        {6.44667292, 8.0838728},  {4.39024591, 9.11644173},  {2.61601996, 11.4615297},  {-4.95733275e-07, 11.3410559},
+        {-2.26897788, 9.94104099}, {-4.85348129, 10.0783548}, {-6.76001263, 8.47678471}, {-8.86855793, 7.07243443},
+        {-10.7357454, 5.1700635}, {-10.552206, 2.4084723},   {-11.0663309, -9.67449409e-07}, {-10.1344748, -2.31312704},
+        {-10.2564087, -4.93922615}, {-8.27119637, -6.59606123}, {-6.62833738, -8.31167603}, {-4.46216202, -9.26578236},
+        {-2.53072667, -11.0878582}, {5.65332948e-06, -11.5666294}, {2.59665942, -11.3766775}, {4.69682264, -9.75305939},
+        {6.25770187, -7.84691286}, {7.87174654, -6.27750921}, {10.3614025, -4.98978853}, {10.9660473, -2.50292802}};
+    const std::vector<std::vector<glm::vec2>> courtyard{{{16.1776638, 0.963814259}, {14.9344788, 3.96512699},
+                                                         {11.9331665, 5.20831156}, {8.93185425, 3.96512699},
+                                                         {7.6886692, 0.963813901}, {8.93185425, -2.03749895},
+                                                         {11.9331665, -3.28068304}, {14.9344807, -2.03749752}}};
+    {
+        engine::LogCapture log;
+        EXPECT_FALSE(U::GetSkeleton(round, 1, 0, &courtyard).has_value());
+        EXPECT_EQ(log.Count(engine::LogType::Warning), 1);
+    }
+    // Two holes apart from each other are fine.
+    const std::vector<std::vector<glm::vec2>> apart{inside, {{12, 2}, {16, 2}, {16, 6}, {12, 6}}};
+    EXPECT_TRUE(U::GetSkeleton(outer, 1, 0, &apart).has_value());
+}
+
 TEST(Skeleton, FailuresWarnAndGiveNothing) {
     engine::LogCapture log;
     EXPECT_FALSE(U::GetSkeleton({{0, 0}, {1, 1}}, 1, 0, nullptr).has_value());

@@ -6,6 +6,7 @@
 #include "platform/Debug.h"
 #include "platform/render/Texture2D.h"
 
+#include <glm/vec3.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -132,6 +133,13 @@ TEST(Geo, DistancesAndTiles) {
     const GeoCoord g = U::TileToWorldPos(0, 0, 0);
     EXPECT_EQ(g.latitude, 85.05113220214844);
     EXPECT_EQ(g.longitude, -180.0);
+    // Every result carries single precision only, also where the optimiser pairs the two narrowings.
+    for (const glm::dvec3 t : {glm::dvec3(511, 340, 10), glm::dvec3(0.3, 0.7, 1), glm::dvec3(8580.25, 5710.5, 14)}) {
+        const GeoCoord c = U::TileToWorldPos(t.x, t.y, static_cast<int>(t.z));
+        const float lat = static_cast<float>(c.latitude), lon = static_cast<float>(c.longitude);
+        EXPECT_EQ(c.latitude, static_cast<double>(lat)) << t.x << "," << t.y;
+        EXPECT_EQ(c.longitude, static_cast<double>(lon)) << t.x << "," << t.y;
+    }
     const GeoCoord back = U::TileToWorldPos(511, 340, 10);
     EXPECT_EQ(U::WorldToTile({back.latitude - 1e-4, back.longitude + 1e-4}, 10), glm::ivec2(511, 340));
 }

@@ -1,9 +1,11 @@
 #include "citymodel/landscape/TileSceneFile.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -93,6 +95,12 @@ TEST(TileSceneFile, BadFilesAreRefusedWithTheReason) {
          "prototype index"},
         {"missing terrain", [](json& j) { j.erase("terrain"); }, "missing \"terrain\""},
         {"density", [](json& j) { j["terrain"]["detailObjectDensity"] = 2; }, "0..1"},
+        {"version beyond int", [](json& j) { j["version"] = 4294967297u; }, "\"version\""},
+        {"huge float version", [](json& j) { j["version"] = 1e30; }, "\"version\""},
+        {"fractional version", [](json& j) { j["version"] = 1.5; }, "\"version\""},
+        {"tile beyond int", [](json& j) { j["tile"] = {4294967296.0, 0}; }, "\"tile\""},
+        {"huge resolution", [](json& j) { j["terrain"]["heightmapResolution"] = 1e30; }, "\"heightmapResolution\""},
+        {"huge detail resolution", [](json& j) { j["terrain"]["detailResolution"] = -1e30; }, "\"detailResolution\""},
     };
     for (auto& c : cases) {
         json j = Small();
@@ -104,6 +112,43 @@ TEST(TileSceneFile, BadFilesAreRefusedWithTheReason) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
         }
     }
+}
+
+// The resolutions of a short file claim buffers of hundreds of megabytes; the file must be
+// refused for its data before any of them is allocated.
+TEST(TileSceneFile, ShortDataIsRefusedBeforeItsBuffersAreSized) {
+    auto peakKb = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_maxrss;
+    };
+    const long before = peakKb();
+    json layers = json::array(), protos = json::array();
+    for (int i = 0; i < 8; ++i) {
+        layers.push_back("layer" + std::to_string(i));
+        protos.push_back({{"texture", "grass"}, {"minWidth", 1}, {"maxWidth", 2}, {"minHeight", 1}, {"maxHeight", 2},
+                          {"noiseSpread", 0.1}, {"density", B64({0, 3, 0, 1})}});
+    }
+    struct Case {
+        const char* what;
+        std::function<void(json&)> spoil;
+        const char* reason;
+    } cases[] = {
+        {"heights", [](json& t) { t["heightmapResolution"] = 4097; }, "\"heights\" holds 8 bytes"},
+        {"alphamaps", [&](json& t) { t["alphamapResolution"] = 4096; t["layers"] = layers; }, "\"alphamaps\" holds 8 bytes"},
+        {"details", [&](json& t) { t["detailResolution"] = 4096; t["detailPrototypes"] = protos; }, "\"density\" holds 4 bytes"},
+    };
+    for (auto& c : cases) {
+        json j = Small();
+        c.spoil(j["terrain"]);
+        try {
+            TileSceneFile::Parse(j.dump());
+            ADD_FAILURE() << c.what;
+        } catch (const TileSceneFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
+    EXPECT_LT(peakKb() - before, 64 * 1024) << "peak memory grew by " << (peakKb() - before) / 1024 << " MB";
 }
 
 TEST(TileSceneFile, TheGeneratorWritesReadableTilesAndACatalogue) {

@@ -73,10 +73,29 @@ TEST_F(SingletonTest, DestroyedInstanceIsReplaced) {
   EXPECT_EQ(second->gameObject()->name(), "AudioManager");
 }
 
+// A scene whose first object asks for the audio manager in its Awake, before the
+// authored one further down the scene has run its own: the search must find that one.
 TEST_F(SingletonTest, FoundInstanceIsUsedWhenNoneStored) {
-  auto* placed = GameObject::Create("Placed")->AddComponent<AudioManager>();
-  Object::DestroyImmediate(AudioManager::Instance() == placed ? nullptr : placed);
-  EXPECT_EQ(AudioManager::Instance(), placed);
+  struct Caller : MonoBehaviour {
+    AudioManager* seen = nullptr;
+    void Awake() override { seen = AudioManager::Instance(); }
+  };
+  SceneRegistry::Register("Authored", [](Scene) {
+    GameObject::Create("Caller")->AddComponent<Caller>();
+    GameObject::Create("Authored audio")->AddComponent<AudioManager>();
+  });
+  SceneManager::LoadScene("Authored");
+  Engine::Tick();
+  auto* caller = Object::FindObjectOfType<Caller>();
+  ASSERT_NE(caller, nullptr);
+  GameObject* authored = GameObject::Find("Authored audio");
+  ASSERT_NE(authored, nullptr);
+  EXPECT_EQ(caller->seen, authored->GetComponent<AudioManager>());
+  EXPECT_EQ(GameObject::Find("AudioManager"), nullptr) << "no default instance may be made";
+  Engine::Tick();
+  EXPECT_EQ(AudioManager::Instance(), authored->GetComponent<AudioManager>());
+  EXPECT_EQ(AudioManager::Instance()->awakes, 1);
+  EXPECT_EQ(Object::FindObjectsOfType<AudioManager>().size(), 1u);
 }
 
 TEST_F(SingletonTest, LazySingletonIsBuiltOnceEvenWhenReadsRace) {

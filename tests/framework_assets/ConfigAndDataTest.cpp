@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 using OmbrelEnvironment::EnvironmentConfig;
@@ -94,9 +95,11 @@ struct Progress {
   std::string name;
 };
 void to_json(nlohmann::ordered_json& j, const Progress& p) { j = {{"level", p.level}, {"name", p.name}}; }
+// Refuses a value its members can hold but the record cannot, as the map serialisation does.
 void from_json(const nlohmann::ordered_json& j, Progress& p) {
   j.at("level").get_to(p.level);
   j.at("name").get_to(p.name);
+  if (p.level < 0) throw std::invalid_argument("Progress - \"level\" must not be negative");
 }
 
 }  // namespace
@@ -117,15 +120,21 @@ TEST_F(InTempDir, DataHandlerSavesAndReadsBackThroughARename) {
   for (const auto& e : fs::directory_iterator(_dir)) EXPECT_EQ(e.path().filename(), "progress.json");
 }
 
-TEST_F(InTempDir, UnreadableRecordCountsAsNoneAndSavingStillWorks) {
+TEST_F(InTempDir, UnreadableRecordReachesTheCallerWhateverTheFaultAndSavingStillWorks) {
   auto path = _dir / "progress.json";
   JsonHandler::DataHandler<Progress> h("progress", path.string());
-  for (const char* bad : {"{not json", R"({"level":"x"})", ""}) {
+  const std::string deep = R"({"level":1,"name":"x","more":)" + std::string(5000, '[') + std::string(5000, ']') + "}";
+  for (const std::string& bad : {std::string("{not json"), std::string(R"({"level":"x","name":"a"})"), std::string(""),
+                                 std::string(R"({"level":-1,"name":"a"})"), deep}) {
     std::ofstream(path) << bad;
     engine::LogCapture log;
-    EXPECT_FALSE(h.GetLoadData().has_value()) << bad;
-    EXPECT_TRUE(log.Contains("progress", engine::LogType::Warning));
+    EXPECT_THROW(h.GetLoadData(), std::exception) << bad.substr(0, 40);
+    EXPECT_EQ(log.Count(), 0) << bad.substr(0, 40);  // the caller decides what to say
     h.SaveData({1, "B"});
     ASSERT_TRUE(h.GetLoadData().has_value());
   }
+  std::ofstream(path) << R"({"level":-1,"name":"a"})";
+  EXPECT_THROW(h.GetLoadData(), std::invalid_argument);
+  std::ofstream(path) << "{not json";
+  EXPECT_THROW(h.GetLoadData(), nlohmann::json::parse_error);
 }

@@ -99,3 +99,22 @@ TEST_F(ObjectPoolTest, ObjectWithoutPoolAndPoolGoneFirst) {
   ItemOf(kept)->Recycle();  // the pool is gone: nothing happens
   EXPECT_EQ(ItemOf(kept)->recycled, 0);
 }
+
+// An object destroyed while in use and a new clone that gets its memory (as happens at
+// once in an optimised build) are two objects: recycling the clone must not count as
+// giving back the dead one, or the clone ends up both free and in use.
+TEST_F(ObjectPoolTest, CloneInADestroyedObjectsMemoryIsNotTakenForIt) {
+  ObjectPool pool(templ, 10);
+  GameObject* a = pool.GetSceneObject();
+  engine::Object::Destroy(a);
+  engine::Engine::Tick();  // a's memory is released at the end of the frame
+  GameObject* b = pool.GetSceneObject();
+  ItemOf(b)->Recycle();
+  pool.RecycleAllObjecstInUse();
+  EXPECT_EQ(pool.GetPoolSize(), 1);
+  EXPECT_EQ(pool.InUseCount(), 0);
+  EXPECT_EQ(ItemOf(b)->recycled, 1);
+  GameObject* first = pool.GetSceneObject();
+  GameObject* second = pool.GetSceneObject();
+  EXPECT_NE(first, second) << "one object must never go to two holders";
+}

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/Canvas.h"
+
 using namespace ScenesLoaderSystem;
 using engine::Engine;
 using engine::SceneManager;
@@ -214,17 +216,17 @@ TEST_F(SceneLoaderTest, ButtonClickKeepsOpenScenesApartFromListedRemovals) {
   Complete();
   auto* go = engine::GameObject::Create("Menu");
   auto* dataLoader = go->AddConfiguredComponent<SceneDataLoader>([&](SceneDataLoader& d) { d._sceneData = lib.Get("Remover").get(); });
-  auto button = std::make_shared<engine::UIElements::Button>();
-  go->AddConfiguredComponent<OnClickOnButton>([&](OnClickOnButton& b) {
+  auto* button = engine::GameObject::Create("Button")->AddComponent<engine::UI::Button>();
+  auto* onClick = go->AddConfiguredComponent<OnClickOnButton>([&](OnClickOnButton& b) {
     b._button = button;
     b._sceneDataLoader = dataLoader;
   });
   Engine::Tick();  // the data loader finds the loader on its first frame
-  button->clicked.Invoke();
+  EXPECT_TRUE(button->Press());
   Complete();
   EXPECT_EQ(Open(), (std::vector<std::string>{"Initial", "B", "D", "A", "Remover"}));  // C and Locked were listed
-  engine::Object::DestroyImmediate(go);
-  EXPECT_TRUE(button->clicked.Empty());
+  engine::Object::DestroyImmediate(onClick);
+  EXPECT_EQ(button->onClick.Count(), 0u);
 }
 
 TEST(SceneDataLoaderAlone, LookupBeforeTheLoaderRegisteredFails) {

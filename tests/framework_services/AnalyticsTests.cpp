@@ -350,6 +350,28 @@ TEST_F(AnalyticsClient, OverLongAndSlowStartAnswersFailCleanly) {
   }
 }
 
+// The event and end answers are judged by their status alone (their body is not read), so
+// a body over the cap changes nothing: 2xx succeeds, a 404 still counts as a 404.
+TEST_F(AnalyticsClient, OverLongEventAndEndAnswersAreJudgedByTheirStatus) {
+  const std::string big = R"({"pad":")" + std::string(8000, 'x') + R"("})";
+  auto* a = Started([](Analytics& x) { x.maxResponseBytes = 1024; });
+  engine::LogCapture log;
+  analytics_.Script(kEvent, {Answer{200, big}});
+  EXPECT_TRUE(Await(a->LogEventAsync("claim")));
+  EXPECT_TRUE(log.Contains("Analytics event logged: claim"));
+  EXPECT_EQ(a->LastResponseStatusCode(), 200);
+
+  analytics_.Script(kEvent, {Answer{404, big}, Answer{201, big}});
+  EXPECT_TRUE(Await(a->LogEventAsync("again")));
+  EXPECT_EQ(analytics_.Requests(kStart).size(), 2u) << "the 404 restarts the session";
+  EXPECT_EQ(a->LastResponseStatusCode(), 201);
+
+  analytics_.Script(kEnd, {Answer{200, big}});
+  EXPECT_TRUE(Await(a->EndSessionAsync()));
+  EXPECT_FALSE(a->SessionId().has_value());
+  EXPECT_FALSE(log.Contains("Exception", LogType::Error));
+}
+
 TEST_F(AnalyticsClient, SessionIdFromTheServerIsEncodedIntoThePath) {
   analytics_.Script(kStart, {Answer{200, R"({"id":"../admin x?y"})"}});
   auto* a = Started();

@@ -209,63 +209,72 @@ class PolicyParts : public ::testing::Test {
   void SetUp() override { Engine::Reset(); }
   void TearDown() override { Engine::Reset(); }
 
-  static std::shared_ptr<Button> NewButton() { return std::make_shared<Button>("b"); }
+  static engine::UI::Button* NewButton(const char* name, bool interactable = true) {
+    auto* b = GameObject::Create(name)->AddComponent<engine::UI::Button>();
+    b->interactable = interactable;
+    return b;
+  }
 
-  Utilities::OnAcceptCondition* Condition(bool terms, Utilities::OnAcceptAll* all, std::shared_ptr<Button> button,
-                                          std::shared_ptr<VisualElement> image, GameObject* target) {
+  Utilities::OnAcceptCondition* Condition(bool terms, Utilities::OnAcceptAll* all, engine::UI::Button* button,
+                                          engine::UI::Image* image, GameObject* target) {
     return GameObject::Create(terms ? "Terms condition" : "Policy condition")
         ->AddConfiguredComponent<Utilities::OnAcceptCondition>([&](Utilities::OnAcceptCondition& c) {
-          c._button = std::move(button);
+          c._button = button;
           c._sceneObject = target;
           c._isActive = false;
           c._acceptPolicies = all;
           c._isTermAndCondition = terms;
-          c._image = std::move(image);
+          c._image = image;
         });
   }
 };
 
 }  // namespace
 
+// The parts are canvas components, tapped as a player would.
 TEST_F(PolicyParts, ConditionButtonsMarkTheirConditionTurnGreenAndUnlockTheAcceptButton) {
-  auto accept = NewButton();
-  accept->SetEnabled(false);
+  auto* accept = NewButton("Accept", false);
   auto* all = GameObject::Create("Accept all")->AddConfiguredComponent<Utilities::OnAcceptAll>([&](auto& a) { a._button = accept; });
-  auto termsButton = NewButton();
-  auto policyButton = NewButton();
-  auto termsImage = std::make_shared<VisualElement>();
+  auto* termsButton = NewButton("Terms");
+  auto* policyButton = NewButton("Policy");
+  auto* termsImage = GameObject::Create("Terms tick")->AddComponent<engine::UI::Image>();
+  auto* policyImage = GameObject::Create("Policy tick")->AddComponent<engine::UI::Image>();
   auto* panel = GameObject::Create("Policy panel");
   Condition(true, all, termsButton, termsImage, panel);
-  Condition(false, all, policyButton, std::make_shared<VisualElement>(), panel);
+  Condition(false, all, policyButton, policyImage, panel);
 
-  policyButton->clicked.Invoke();
+  EXPECT_FALSE(accept->Press());
+  EXPECT_TRUE(policyButton->Press());
   EXPECT_TRUE(all->_isPoliciesAccepted);
   EXPECT_FALSE(all->_isTermAccepted);
-  EXPECT_FALSE(accept->enabledSelf());
+  EXPECT_FALSE(accept->interactable);
   EXPECT_FALSE(panel->activeSelf());
-  termsButton->clicked.Invoke();
+  EXPECT_EQ(policyImage->color, engine::UIElements::Color(0, 1, 0, 1));
+  EXPECT_EQ(termsImage->color, engine::UIElements::Color::white());
+  EXPECT_TRUE(termsButton->Press());
   EXPECT_TRUE(all->_isTermAccepted);
-  EXPECT_TRUE(accept->enabledSelf());
-  EXPECT_EQ(termsImage->style().backgroundImageTint, engine::UIElements::Color(0, 1, 0, 1));
+  EXPECT_TRUE(accept->interactable);
+  EXPECT_EQ(termsImage->color, engine::UIElements::Color(0, 1, 0, 1));
   // Never taken back.
   all->CheckForToggle();
-  EXPECT_TRUE(accept->enabledSelf());
+  EXPECT_TRUE(accept->interactable);
 }
 
 TEST_F(PolicyParts, ReadEverythingToggleGatesItsButtonBothWays) {
-  auto toggle = std::make_shared<Switch>();
-  auto button = NewButton();
+  auto* toggle = GameObject::Create("Read all")->AddComponent<engine::UI::Toggle>();
+  auto* button = NewButton("Continue", false);
   auto* c = GameObject::Create("Confirm")->AddConfiguredComponent<Utilities::OnConfirmReadedAll>([&](auto& r) {
     r._toggle = toggle;
     r._button = button;
   });
-  toggle->setValue(true);
-  EXPECT_TRUE(button->enabledSelf());
-  toggle->setValue(false);
-  EXPECT_FALSE(button->enabledSelf());
+  EXPECT_TRUE(toggle->Press());
+  EXPECT_TRUE(button->interactable);
+  EXPECT_TRUE(toggle->Press());
+  EXPECT_FALSE(button->interactable);
   Object::DestroyImmediate(c);
-  toggle->setValue(true);
-  EXPECT_FALSE(button->enabledSelf());  // handler removed with the component
+  EXPECT_EQ(toggle->onValueChanged.Count(), 0u);
+  toggle->Press();
+  EXPECT_FALSE(button->interactable);  // handler removed with the component
 }
 
 TEST_F(PolicyParts, ShowHideButtonsAndTheIntro) {
@@ -273,16 +282,16 @@ TEST_F(PolicyParts, ShowHideButtonsAndTheIntro) {
   intro->SetActive(false);
   GameObject::Create("Intro host")->AddConfiguredComponent<Utilities::IntroPoliciesAndTerms>([&](auto& i) { i._intro = intro; });
   EXPECT_TRUE(intro->activeSelf());
-  auto button = NewButton();
+  auto* button = NewButton("Hide button");
   auto* hide = GameObject::Create("Hide")->AddConfiguredComponent<Utilities::SetActiveSceneObjectOnButton>([&](auto& s) {
     s._button = button;
     s._sceneObject = intro;
     s._isActive = false;
   });
-  button->clicked.Invoke();
+  EXPECT_TRUE(button->Press());
   EXPECT_FALSE(intro->activeSelf());
   Object::DestroyImmediate(hide);
-  EXPECT_TRUE(button->clicked.Empty());
+  EXPECT_EQ(button->onClick.Count(), 0u);
 }
 
 TEST_F(PolicyParts, ScrollEndButtonFollowsTheViewDownAndBackUp) {

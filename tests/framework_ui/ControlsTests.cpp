@@ -586,3 +586,27 @@ TEST(TabsPreview, TheAuthoringPreviewKeepsNoPagesAndShowsTheSelectedChild) {
   EXPECT_EQ(a->style().display, DisplayStyle::Flex);
   EXPECT_EQ(b->style().display, DisplayStyle::None);
 }
+
+TEST_F(UiFixture, IntegerAttributesOfTheCustomControlsWarnOnUnreadableValues) {
+  struct Case {
+    const char* element;
+    const char* attribute;
+  } cases[] = {
+      {"o:Tabs", "selected-index"},
+      {"c:SegmentedControl", "selected-index"},
+      {"Shadow", "shadow-corner-radius"},
+      {"Shadow", "shadow-offset-x"},
+      {"Shadow", "shadow-offset-y"},
+  };
+  for (const auto& c : cases)
+    for (const char* bad : {"+-5", "2147483648", "-2147483649"}) {
+      auto asset = VisualTreeAsset::FromString(
+          std::string("<UXML xmlns:ui=\"engine.UIElements\" xmlns:o=\"OmbrelUI\" xmlns:c=\"OmbrelUI.Components\"><") +
+          c.element + " name=\"e\" " + c.attribute + "=\"" + bad + "\"/></UXML>");
+      std::shared_ptr<TemplateContainer> tree;
+      ASSERT_NO_THROW(tree = asset->CloneTree()) << c.element << " " << c.attribute << "=" << bad;
+      EXPECT_NE(tree->Q("e"), nullptr);
+      ASSERT_EQ(asset->Warnings().size(), 1u) << c.element << " " << c.attribute << "=" << bad;
+      EXPECT_NE(asset->Warnings()[0].find(c.attribute), std::string::npos);
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,43 @@ TEST_F(ObjectTest, RefTestsEmptyAfterDestruction) {
   EXPECT_EQ(go2->GetComponent<Plain>(), nullptr);
 }
 
+// A component whose memory is handed out again at once, as an optimised allocator does.
+class Reused : public MonoBehaviour {
+ public:
+  static void* operator new(std::size_t n) {
+    if (!taken && n <= sizeof(slot)) {
+      taken = true;
+      return slot;
+    }
+    return ::operator new(n);
+  }
+  static void operator delete(void* p) {
+    if (p == slot)
+      taken = false;
+    else
+      ::operator delete(p);
+  }
+
+ private:
+  alignas(std::max_align_t) static inline std::byte slot[512];
+  static inline bool taken = false;
+};
+
+TEST_F(ObjectTest, HandlesCompareByIdentityNotAddress) {
+  Ref<Reused> first = GameObject::Create("First")->AddComponent<Reused>();
+  Ref<Reused> same = first;
+  Object::DestroyImmediate(first->gameObject());
+  Engine::Tick();  // the memory is released
+  Ref<Reused> second = GameObject::Create("Second")->AddComponent<Reused>();
+  ASSERT_EQ(static_cast<void*>(second.Get()), static_cast<void*>(first.Raw())) << "the fixture reuses the memory";
+  EXPECT_FALSE(first == second);
+  EXPECT_FALSE(second == first);
+  EXPECT_TRUE(first == same);  // a dead handle still equals its own copies
+  EXPECT_TRUE(second == Ref<Behaviour>(second.Get()));  // through a base-class handle too
+  EXPECT_FALSE(first == Ref<Component>(second.Get()));
+  EXPECT_TRUE(Ref<Reused>() == Ref<Reused>(nullptr));
+}
+
 TEST_F(ObjectTest, DestroyingParentDestroysChildren) {
   auto* parent = GameObject::Create("P");
   auto* child = GameObject::Create("Child", parent->transform());
@@ -158,6 +196,23 @@ TEST_F(ObjectTest, KeptObjectsSurviveSingleLoad) {
   EXPECT_EQ(kept->scene().name(), "DontDestroyOnLoad");
   EXPECT_FALSE(lost);
   EXPECT_EQ(GameObject::Find("Kept"), kept);
+}
+
+// Only a root is kept across loads: asked for a child, the engine refuses with a warning
+// rather than moving the child's whole hierarchy.
+TEST_F(ObjectTest, KeepingAChildAcrossLoadsIsRefused) {
+  SceneRegistry::Register("Empty", [](Scene) {});
+  auto* root = GameObject::Create("Root");
+  auto* child = GameObject::Create("Child", root->transform());
+  Ref<GameObject> rootRef = root;
+  Object::DontDestroyOnLoad(child->AddComponent<Plain>());
+  EXPECT_TRUE(log.Contains("DontDestroyOnLoad only works for root game objects", LogType::Warning));
+  EXPECT_EQ(root->scene().name(), "Untitled");
+  Object::DontDestroyOnLoad(child);
+  EXPECT_EQ(log.Count(LogType::Warning), 2);
+  SceneManager::LoadScene("Empty");
+  Engine::Tick();
+  EXPECT_FALSE(rootRef);
 }
 
 TEST_F(ObjectTest, HandlerErrorsAreLoggedAndFrameGoesOn) {

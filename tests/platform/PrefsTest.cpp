@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -81,6 +82,44 @@ TEST_F(PrefsTest, CorruptFileIsSetAsideNotLost) {
     ++files;
   }
   EXPECT_EQ(files, 2);
+}
+
+TEST_F(PrefsTest, StoredIntegersOutsideTheIntRangeGiveTheDefault) {
+  fs::create_directories(dir);
+  {
+    std::ofstream(dir / "PlayerPrefs.json")
+        << R"({"max": 2147483647, "min": -2147483648, "over": 2147483648, "under": -2147483649,
+               "u64max": 18446744073709551615, "i64max": 9223372036854775807, "whole": 3.0, "flag": true})";
+  }
+  PlayerPrefs::Reload();
+  EXPECT_EQ(PlayerPrefs::GetInt("max", 5), 2147483647);
+  EXPECT_EQ(PlayerPrefs::GetInt("min", 5), -2147483647 - 1);
+  for (const char* key : {"over", "under", "u64max", "i64max", "whole", "flag"}) EXPECT_EQ(PlayerPrefs::GetInt(key, 5), 5) << key;
+  EXPECT_FALSE(PlayerPrefs::HasKey("flag"));  // not a kind preferences hold
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("whole", 0.0f), 3.0f);
+}
+
+TEST_F(PrefsTest, ManyStoredKeysLoadInOrderAndTheLastOfARepeatedKeyWins) {
+  fs::create_directories(dir);
+  const int n = 60000;  // a look-up per key on loading would take minutes here
+  {
+    std::ofstream out(dir / "PlayerPrefs.json");
+    out << "{\"k0\": 0";
+    for (int i = 1; i < n; ++i) out << ", \"k" << i << "\": " << i;
+    out << ", \"k7\": \"again\"}";
+  }
+  const auto start = std::chrono::steady_clock::now();
+  PlayerPrefs::Reload();
+  EXPECT_EQ(PlayerPrefs::GetInt("k1"), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(PlayerPrefs::GetInt(("k" + std::to_string(n - 1))), n - 1);
+  EXPECT_EQ(PlayerPrefs::GetString("k7"), "again");
+  PlayerPrefs::SetInt("k1", -1);
+  PlayerPrefs::Save();
+  std::ifstream in(dir / "PlayerPrefs.json");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_LT(text.find("\"k6\""), text.find("\"k7\""));  // a repeated key keeps its first place
+  EXPECT_LT(text.find("\"k7\""), text.find("\"k8\""));
 }
 
 TEST_F(PrefsTest, QuitSavesPreferences) {

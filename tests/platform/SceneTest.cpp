@@ -187,3 +187,80 @@ TEST_F(SceneTest, BuilderThatLoadsAgainAndThrowingHandlersDoNotStallTheFrame) {
   EXPECT_EQ(builds, 3);  // one per frame, never a loop within one
   EXPECT_TRUE(log.Contains("listener broke", LogType::Exception));
 }
+
+// A scene is built whole before its life cycle runs: every Awake sees every object of the
+// scene, Awake and OnEnable run per component in the order they were added, objects the
+// handlers create join the scene, and Start waits for the first update.
+TEST_F(SceneTest, SceneIsBuiltWholeBeforeAnyAwake) {
+  static std::vector<std::string>* calls = nullptr;
+  std::vector<std::string> seen;
+  calls = &seen;
+  struct Probe : MonoBehaviour {
+    void Awake() override {
+      calls->push_back(name() + ".Awake sees " + std::to_string(FindObjectsOfType<Probe>(true).size()));
+      if (name() == "First") GameObject::Create("MadeInAwake");
+    }
+    void OnEnable() override { calls->push_back(name() + ".OnEnable"); }
+    void Start() override { calls->push_back(name() + ".Start"); }
+  };
+  SceneRegistry::Register("Authored", [](Scene) {
+    GameObject::Create("First")->AddComponent<Probe>();
+    auto* second = GameObject::Create("Second");
+    second->AddComponent<Probe>();
+    auto* sleeper = GameObject::Create("Sleeper");
+    sleeper->AddComponent<Probe>();
+    sleeper->SetActive(false);  // waits until activated
+  });
+  SceneManager::LoadScene("Authored");
+  Engine::Tick();
+  EXPECT_EQ(seen, (std::vector<std::string>{"First.Awake sees 3", "First.OnEnable", "Second.Awake sees 3",
+                                            "Second.OnEnable"}));
+  GameObject* made = GameObject::Find("MadeInAwake");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->scene().name(), "Authored");
+  seen.clear();
+  Engine::Tick();
+  EXPECT_EQ(seen, (std::vector<std::string>{"First.Start", "Second.Start"}));
+  calls = nullptr;
+}
+
+// Unloads asked for in one frame count together: whichever order, one scene stays.
+TEST_F(SceneTest, TwoUnloadsInOneFrameLeaveOneSceneLoaded) {
+  SceneManager::LoadScene("Boot");
+  Engine::Tick();
+  SceneManager::LoadScene("Hud", LoadSceneMode::Additive);
+  Engine::Tick();
+  ASSERT_EQ(SceneManager::sceneCount(), 2);
+  auto first = SceneManager::UnloadSceneAsync("Boot");
+  auto again = SceneManager::UnloadSceneAsync("Boot");  // the same request, not a second scene
+  auto second = SceneManager::UnloadSceneAsync("Hud");
+  EXPECT_NE(first, nullptr);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_TRUE(log.Contains("Unloading the last loaded scene Hud, is not supported.", LogType::Error));
+  Engine::Tick();
+  EXPECT_EQ(SceneManager::sceneCount(), 1);
+  EXPECT_TRUE(SceneManager::GetSceneByName("Hud").isLoaded());
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Hud");
+}
+
+// An abandoned load (a held one that nobody will activate) leaves the queue, so the loads
+// behind it go on; its operation ends without a scene.
+TEST_F(SceneTest, AbandonedHeldLoadUnblocksTheQueue) {
+  auto held = SceneManager::LoadSceneAsync("Map", LoadSceneMode::Additive);
+  held->SetAllowSceneActivation(false);
+  Engine::RunFrames(6);
+  ASSERT_FLOAT_EQ(held->progress(), 0.9f);
+  auto next = SceneManager::LoadSceneAsync("Hud", LoadSceneMode::Additive);
+  Engine::RunFrames(6);
+  ASSERT_FALSE(next->isDone()) << "a held load keeps the ones behind it waiting";
+  EXPECT_TRUE(SceneManager::AbandonLoad(held));
+  EXPECT_TRUE(held->isDone());
+  EXPECT_FALSE(held->scene().IsValid());
+  EXPECT_FALSE(SceneManager::AbandonLoad(held));
+  Engine::RunFrames(6);
+  EXPECT_TRUE(next->isDone());
+  EXPECT_TRUE(SceneManager::GetSceneByName("Hud").isLoaded());
+  EXPECT_FALSE(SceneManager::GetSceneByName("Map").IsValid());
+  EXPECT_FALSE(SceneManager::AbandonLoad(next));  // already ran
+}

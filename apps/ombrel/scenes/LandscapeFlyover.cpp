@@ -66,7 +66,7 @@ bool RunGenerator(const std::filesystem::path& script, const std::filesystem::pa
 // The tiles are written once per version of the generator and kept in the data directory.
 std::filesystem::path DemoTiles(const ombrel::app::Options& options) {
     namespace fs = std::filesystem;
-    fs::path root = options.assets.empty() ? fs::path("assets") : options.assets;
+    fs::path root = options.assets;
     fs::path script = root.parent_path() / "scripts" / "make-demo-tiles";
     if (root.filename().empty()) script = root.parent_path().parent_path() / "scripts" / "make-demo-tiles";
     fs::path out = engine::Paths::PersistentDataPath() / "DemoTiles";

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <fmt/format.h>
@@ -63,6 +64,9 @@ class Boot : public engine::MonoBehaviour {
     co_await AdressableHandling::AddressablesLabelDownloader::Instance()->DownloadLabelAsync(std::string(kLabel), progress);
 
     nlohmann::ordered_json merged = nlohmann::ordered_json::object();
+    // Merged by an index of names: the ordered object would walk its whole list per name.
+    auto& mergedList = static_cast<nlohmann::ordered_json::object_t::Container&>(merged.get_ref<nlohmann::ordered_json::object_t&>());
+    std::unordered_map<std::string, std::size_t> mergedAt;
     const auto* catalogue = engine::Addressables::CatalogueOf("SceneSets/World");
     for (const auto* entry : catalogue->Resolve(kRecordsLabel)) {
       auto h = engine::Addressables::LoadAssetAsync<nlohmann::ordered_json>(entry->key);
@@ -73,7 +77,11 @@ class Boot : public engine::MonoBehaviour {
         co_return;
       }
       nlohmann::ordered_json records = h.Result();
-      for (const auto& [name, record] : records.items()) merged[name] = record;
+      for (auto&& member : records.items()) {
+        auto [at, added] = mergedAt.emplace(member.key(), mergedList.size());
+        if (added) mergedList.emplace_back(member.key(), std::move(member.value()));
+        else mergedList[at->second].second = std::move(member.value());
+      }
       engine::Addressables::Release(h);
     }
     try {
@@ -154,7 +162,7 @@ const bool boot = ombrel::app::AddStartStep(95, "boot", [](ombrel::app::Context&
 
 // After every other catalogue: the demo content joins whatever is loaded.
 const bool catalogue = ombrel::app::AddStartStep(90, "demo content", [](ombrel::app::Context& context) {
-  std::filesystem::path root = context.options.assets.empty() ? std::filesystem::path("assets") : context.options.assets;
+  const std::filesystem::path& root = context.options.assets;
   try {
     engine::Addressables::AddCatalogue(root / "catalogue.json");
     Debug::Log("[SceneSets] demo content catalogue " + (root / "catalogue.json").string());

@@ -1,5 +1,6 @@
 // Decoding and encoding pages of 10,000 map portals and 10,000 character quests through the
-// record tables, next to nlohmann-json's own parse and dump of the same text.
+// record tables, next to nlohmann-json's own parse and dump of the same text; and one object of
+// many member names.
 
 // GCC 12 at -O3 reports moved std::optional<std::string> members as maybe uninitialised (a known
 // false positive of that compiler).
@@ -133,8 +134,35 @@ void BM_Quests_NlohmannDump(benchmark::State& state) {
   SetBytes(state, f);
 }
 
+// One object with 80,000 member names the record does not declare (extension data), read into a
+// record, parsed into the engine's ordered tree, and parsed by nlohmann into its std::map tree
+// (its ordered tree searches names one by one and is left out: it takes seconds here).
+const std::string& ManyNames() {
+  static const std::string text = [] {
+    std::string t = R"({"message":"m","error":"e")";
+    for (int i = 0; i < 80'000; ++i) t += ",\"member" + std::to_string(i) + "\":" + std::to_string(i);
+    return t + "}";
+  }();
+  return text;
+}
+void BM_ManyNames_Decode(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(Wire::Read<ForbiddenResponseDto>(ManyNames()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ManyNames().size()));
+}
+void BM_ManyNames_Parse(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(Wire::Parse(ManyNames()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ManyNames().size()));
+}
+void BM_ManyNames_NlohmannParse(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(ManyNames()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ManyNames().size()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_ManyNames_Decode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyNames_Parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyNames_NlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Portals_Decode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Portals_NlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Portals_Encode)->Unit(benchmark::kMillisecond);

@@ -201,7 +201,9 @@ TEST(WireReading, TextListItemsAndNumbersBesideThemKeepTheirForms) {
   const auto c = Wire::Read<ConflictResponseDto>(R"({"message":2.50,"items":["a",1.0,3e0],"error":"Conflict","x":1.50})");
   EXPECT_EQ(c.Message, "2.50");
   EXPECT_EQ(*c.Items, (std::vector<std::string>{"a", "1.0", "3e0"}));
-  EXPECT_EQ(c.AdditionalProperties.at("x"), Json(1.5));
+  // Kept JSON keeps the number as written, and still reads as its value.
+  EXPECT_EQ(Wire::Dump(c.AdditionalProperties.at("x")), "1.50");
+  EXPECT_EQ(Wire::FromJson<double>(c.AdditionalProperties.at("x")), 1.5);
   EXPECT_EQ(Wire::Read<GetSkillDto>(R"({"cooldown":2.50,"energy":"fire","type":"basic","id":"s"})").Cooldown, 2.5);
 }
 

@@ -60,7 +60,11 @@ class AddressablesTest : public ::testing::Test {
                      {"ui", "markup", "<ui/>", {"demo"}, false},
                      {"Marker", "template", R"({"name":"Thing","builder":"TestMarker","params":{"value":7}})", {"demo"}},
                      {"World", "scene", R"({"scene":"TestWorld"})", {"demo"}},
-                     {"Broken", "template", R"({"builder":"NoSuchBuilder"})"}}};
+                     {"Broken", "template", R"({"builder":"NoSuchBuilder"})"},
+                     // Copying or printing a tree this deep would overflow the stack.
+                     {"DeepRecord", "record", "{\"a\":" + std::string(20000, '[') + std::string(20000, ']') + "}"},
+                     {"DeepTemplate", "template",
+                      R"({"builder":"TestMarker","params":{"value":)" + std::string(20000, '[') + std::string(20000, ']') + "}}"}}};
 };
 
 }  // namespace
@@ -70,6 +74,7 @@ TEST_F(AddressablesTest, LabelDownloadReportsByteFractionAndEndsAtOne) {
   EXPECT_TRUE(h.IsValid());
   EXPECT_FALSE(h.IsDone());
   EXPECT_EQ(h.DebugName(), "DownloadDependencies(demo)");
+  EXPECT_EQ(h.GetDownloadStatus().Percent(), 0.0f) << "running, nothing counted yet";
   std::vector<float> seen;
   while (!h.IsDone()) {
     Engine::Tick();
@@ -95,6 +100,16 @@ TEST_F(AddressablesTest, LabelDownloadReportsByteFractionAndEndsAtOne) {
   EXPECT_EQ(Addressables::LiveOperationCount(), 0);
 }
 
+TEST(DownloadStatusTest, PercentIsTheByteFraction) {
+  struct Case { std::uint64_t total, downloaded; bool done, failed; float percent; };
+  for (const Case& c : {Case{0, 0, false, false, 0.0f}, Case{0, 0, true, false, 1.0f}, Case{0, 0, true, true, 0.0f},
+                        Case{200, 50, false, false, 0.25f}, Case{200, 50, true, true, 0.25f},
+                        Case{200, 200, true, false, 1.0f}}) {
+    DownloadStatus d{c.total, c.downloaded, c.done, c.failed};
+    EXPECT_EQ(d.Percent(), c.percent) << c.total << " " << c.downloaded << " " << c.done << " " << c.failed;
+  }
+}
+
 TEST_F(AddressablesTest, LoadsTypedAssetsAndReleasesOnce) {
   auto json = Addressables::LoadAssetAsync<nlohmann::ordered_json>("cfg");
   auto text = Addressables::LoadAssetAsync<std::string>("ui");
@@ -116,15 +131,20 @@ TEST_F(AddressablesTest, LoadsTypedAssetsAndReleasesOnce) {
 }
 
 TEST_F(AddressablesTest, FailedLoadsCarryTheirError) {
-  struct Case { const char* name; AsyncOperationHandle handle; const char* reason; };
+  // The fraction of bytes fetched stays readable: none for a missing key, all of them
+  // where the content arrived and then failed.
+  struct Case { const char* name; AsyncOperationHandle handle; const char* reason; float downloaded; };
   std::vector<Case> cases;
-  cases.push_back({"missing key", Addressables::LoadAssetAsync<std::string>("nope"), "no catalogue key"});
-  cases.push_back({"wrong type", Addressables::LoadAssetAsync<TemplateAsset>("cfg"), "cannot load 'cfg'"});
-  cases.push_back({"scene as asset", Addressables::LoadAssetAsync<std::string>("World"), "cannot load 'World'"});
-  cases.push_back({"unknown builder", Addressables::InstantiateAsync("Broken"), "NoSuchBuilder"});
+  cases.push_back({"missing key", Addressables::LoadAssetAsync<std::string>("nope"), "no catalogue key", 0.0f});
+  cases.push_back({"wrong type", Addressables::LoadAssetAsync<TemplateAsset>("cfg"), "cannot load 'cfg'", 1.0f});
+  cases.push_back({"scene as asset", Addressables::LoadAssetAsync<std::string>("World"), "cannot load 'World'", 1.0f});
+  cases.push_back({"unknown builder", Addressables::InstantiateAsync("Broken"), "NoSuchBuilder", 1.0f});
+  cases.push_back({"deep record", Addressables::LoadAssetAsync<nlohmann::ordered_json>("DeepRecord"), "nesting deeper", 1.0f});
+  cases.push_back({"deep template", Addressables::InstantiateAsync("DeepTemplate"), "nesting deeper", 1.0f});
   for (auto& c : cases) {
     RunUntilDone(c.handle);
     EXPECT_EQ(c.handle.Status(), AsyncOperationStatus::Failed) << c.name;
+    EXPECT_EQ(c.handle.GetDownloadStatus().Percent(), c.downloaded) << c.name;
     try {
       std::rethrow_exception(c.handle.OperationException());
     } catch (const std::exception& e) {
@@ -212,6 +232,39 @@ TEST_F(AddressablesTest, SceneByKeyWaitsForActivationAndUnloads) {
   EXPECT_FALSE(SceneManager::GetSceneByName("TestWorld").IsValid());
   Addressables::Release(unload);
   EXPECT_EQ(Addressables::LiveOperationCount(), 0);
+}
+
+// A held scene handle given up (released, or unloaded) before activation drops its load:
+// the engine's queue moves on and later scene loads complete.
+TEST_F(AddressablesTest, GivingUpAHeldSceneUnblocksLaterLoads) {
+  SceneRegistry::Register("Later", [](Scene) { GameObject::Create("LaterRoot"); });
+  for (bool viaUnload : {false, true}) {
+    SCOPED_TRACE(viaUnload ? "unload" : "release");
+    auto h = Addressables::LoadSceneAsync("World", LoadSceneMode::Additive, false);
+    RunUntilDone(h);
+    ASSERT_EQ(h.Status(), AsyncOperationStatus::Succeeded);
+    SceneInstance si = h.Result();
+    AsyncOperationHandle unload;
+    if (viaUnload)
+      unload = Addressables::UnloadSceneAsync(h);
+    else
+      EXPECT_TRUE(Addressables::Release(h));
+    EXPECT_TRUE(si.loadOperation->isDone());
+    auto later = SceneManager::LoadSceneAsync("Later", LoadSceneMode::Additive);
+    for (int i = 0; i < 20 && !later->isDone(); ++i) Engine::Tick();
+    EXPECT_TRUE(later->isDone());
+    EXPECT_NE(GameObject::Find("LaterRoot"), nullptr);
+    EXPECT_FALSE(SceneManager::GetSceneByName("TestWorld").IsValid());
+    if (viaUnload) {
+      RunUntilDone(unload);
+      EXPECT_EQ(unload.Status(), AsyncOperationStatus::Succeeded);
+      Addressables::Release(unload);
+    }
+    EXPECT_EQ(Addressables::LiveOperationCount(), 0);
+    SceneManager::UnloadSceneAsync("Later");
+    Engine::Tick();
+  }
+  SceneRegistry::Unregister("Later");
 }
 
 TEST_F(AddressablesTest, HttpRemoteThroughTheFrameLoop) {

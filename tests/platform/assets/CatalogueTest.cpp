@@ -27,6 +27,11 @@ TEST(Catalogue, RejectsBadFilesWithAReason) {
   const Case cases[] = {
       {"not json", "{", "not JSON"},
       {"wrong version", R"({"version":2,"assets":[]})", "version"},
+      {"version beyond 32 bits", R"({"version":4294967297,"assets":[]})", "version"},
+      {"fractional version", R"({"version":1.5,"assets":[]})", "version"},
+      {"number beyond double", R"({"version":1,"assets":[],"x":1e400})", "not JSON"},
+      {"nesting too deep", R"({"version":1,"assets":[],"x":)" + std::string(2000, '[') + std::string(2000, ']') + "}", "not JSON"},
+      {"text after a NUL byte", std::string(R"({"version":1,"assets":[]})") + std::string(1, '\0') + "garbage", "not JSON"},
       {"parent path", OneAsset(ok + R"(,"file":"../secret")"), "unsafe file path"},
       {"absolute path", OneAsset(ok + R"(,"file":"/etc/passwd")"), "unsafe file path"},
       {"backslash", OneAsset(ok + R"(,"file":"a\\b")"), "unsafe file path"},

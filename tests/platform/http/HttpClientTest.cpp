@@ -260,17 +260,24 @@ TEST_F(LocalServer, CancelEndsARunningRequest) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
 
-TEST_F(LocalServer, DestroyingTheClientDropsPendingCompletions) {
-  std::atomic<int> calls{0};
+TEST_F(LocalServer, DestroyingTheClientCompletesEveryRequestAsCancelled) {
+  std::mutex mutex;
+  std::vector<Error> errors;
   auto start = std::chrono::steady_clock::now();
   {
     ClientOptions one;
     one.workers = 1;
     HttpClient client(one);
-    for (int i = 0; i < 4; ++i) client.Send(Get(Url("/slow")), [&](Response) { ++calls; });
+    for (int i = 0; i < 4; ++i)
+      client.Send(Get(Url("/slow")), [&](Response r) {
+        std::lock_guard lock(mutex);
+        errors.push_back(r.error);
+      });
     std::this_thread::sleep_for(30ms);
   }
-  EXPECT_EQ(calls.load(), 0);
+  // One was running, three were queued: each heard once that it ended.
+  ASSERT_EQ(errors.size(), 4u);
+  for (Error e : errors) EXPECT_EQ(e, Error::Cancelled);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
 

@@ -298,3 +298,46 @@ TEST(ColourParsing, HtmlFormsAndNames) {
     }
   }
 }
+
+TEST(MarkupAttributes, IntegersReadWholeValuesInRangeAndAnythingElseWarnsAndKeepsTheDefault) {
+  struct Case {
+    const char* text;
+    int expected;  // -1 is max-length's default
+    bool warns;
+  } cases[] = {
+      {"12", 12, false},          {"+7", 7, false},        {" -3 ", -3, false},
+      {"2147483647", 2147483647, false}, {"-2147483648", -2147483647 - 1, false},
+      {"+-5", -1, true},          {"-+5", -1, true},       {"++5", -1, true},
+      {"2147483648", -1, true},   {"-2147483649", -1, true}, {"99999999999999999999", -1, true},
+      {"1.5", -1, true},          {"1e3", -1, true},       {"0x10", -1, true},
+      {"", -1, true},             {"-", -1, true},         {"5-", -1, true},
+  };
+  for (const auto& c : cases) {
+    auto asset = VisualTreeAsset::FromString(std::string("<UXML><TextField name=\"f\" max-length=\"") + c.text + "\"/></UXML>");
+    std::shared_ptr<TemplateContainer> tree;
+    ASSERT_NO_THROW(tree = asset->CloneTree()) << c.text;
+    EXPECT_EQ(tree->Q<TextField>("f")->maxLength, c.expected) << c.text;
+    EXPECT_EQ(asset->Warnings().size(), c.warns ? 1u : 0u) << c.text;
+  }
+}
+
+TEST_F(Fixture, ImageNamesTheFileSystemRefusesAreMissingImagesNotAFailure) {
+  const std::string longName(300, 'a');  // one name part over the 255 bytes a file system allows
+  auto asset = VisualTreeAsset::FromString(
+      "<UXML><VisualElement name=\"inline\" style=\"background-image: url(" + longName + ".png)\"/>"
+      "<Image name=\"img\" src=\"" + longName + ".png\"/></UXML>", "/tmp");
+  std::shared_ptr<TemplateContainer> tree;
+  ASSERT_NO_THROW(tree = asset->CloneTree());
+  EXPECT_EQ(asset->Warnings().size(), 2u);
+  EXPECT_EQ(tree->Q<Image>("img")->image, nullptr);
+  EXPECT_FALSE(tree->Q("inline")->style().backgroundImage.has_value());
+
+  auto sheet = StyleSheet::Parse(".far { background-image: url(\"" + longName + "/x.png\"); width: 10px; }");
+  auto e = std::make_shared<VisualElement>();
+  e->AddToClassList("far");
+  e->AddStyleSheet(sheet);
+  panel.visualTree().Add(e);
+  ASSERT_NO_THROW(panel.Update());
+  EXPECT_EQ(e->resolvedStyle().width, Length(10));  // the rest of the rule still applies
+  EXPECT_EQ(e->resolvedStyle().backgroundImage, nullptr);
+}

@@ -1,0 +1,197 @@
+#include "citylayers/CityGenerator.h"
+
+#include "citylayers/Coastline.h"
+#include "citylayers/MapSurfaces.h"
+
+#include "citymodel/Data.h"
+#include "citymodel/LayerManager.h"
+#include "citymodel/Log.h"
+#include "citymodel/Map.h"
+
+#include "platform/GameObject.h"
+#include "platform/render/MeshRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Metrofab::Layers {
+
+namespace {
+
+engine::Color Hex(unsigned rgb) {
+    return {static_cast<float>((rgb >> 16) & 0xff) / 255.0f, static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
+            static_cast<float>(rgb & 0xff) / 255.0f, 1.0f};
+}
+
+// Surface meshes stay below the roads' height: priorities past this share the top one.
+constexpr int kHighestSurfacePriority =
+    static_cast<int>((Data::MAP_Y_POS_ROADS - Data::MAP_Y_POS_SURFACES) / Data::MAP_Y_INCREMENT) - 1;
+
+}  // namespace
+
+SurfaceProfile DefaultSurfaceProfile() {
+    struct Type {
+        const char* name;
+        unsigned colour;
+        bool road, water;
+        std::vector<std::pair<const char*, const char*>> tags;
+    };
+    const std::vector<Type> types = {
+        {"Land", 0xe8e4d8, false, false, {}},
+        {"Water", 0x9ec9e8, false, true,
+         {{"natural", "water"}, {"waterway", "riverbank"}, {"landuse", "reservoir"}, {"landuse", "basin"}}},
+        {"Forest", 0x9cc68f, false, false, {{"landuse", "forest"}, {"natural", "wood"}}},
+        {"Park", 0xb5e3a4, false, false,
+         {{"leisure", "park"}, {"leisure", "garden"}, {"leisure", "playground"}, {"landuse", "village_green"}}},
+        {"Grass", 0xcdebb0, false, false,
+         {{"landuse", "grass"}, {"natural", "grassland"}, {"landuse", "meadow"}, {"landuse", "recreation_ground"}}},
+        {"Farmland", 0xeef0d5, false, false,
+         {{"landuse", "farmland"}, {"landuse", "orchard"}, {"landuse", "vineyard"}, {"landuse", "allotments"}}},
+        {"Residential", 0xe0dfdf, false, false, {{"landuse", "residential"}}},
+        {"Commercial", 0xf2dad9, false, false, {{"landuse", "commercial"}, {"landuse", "retail"}}},
+        {"Industrial", 0xebdbe8, false, false, {{"landuse", "industrial"}, {"landuse", "railway"}}},
+        {"Sports", 0xaae0cb, false, false, {{"leisure", "pitch"}, {"leisure", "sports_centre"}, {"leisure", "track"}}},
+        {"Cemetery", 0xaacbaf, false, false, {{"landuse", "cemetery"}, {"amenity", "grave_yard"}}},
+        {"Scrub", 0xc8d7ab, false, false, {{"natural", "scrub"}, {"natural", "heath"}}},
+        {"Sand", 0xf5e9c6, false, false, {{"natural", "beach"}, {"natural", "sand"}}},
+        {"Wetland", 0xd6e5d8, false, false, {{"natural", "wetland"}}},
+        {"Square", 0xdddde8, true, false, {{"place", "square"}, {"area:highway", ""}}},
+        {"Parking", 0xeeeeee, true, false, {{"amenity", "parking"}}},
+    };
+    SurfaceProfile p;
+    for (size_t i = 0; i < types.size(); ++i) {
+        Surface s(static_cast<int32_t>(i));
+        s.name = types[i].name;
+        s.colour = Hex(types[i].colour);
+        s.isRoad = types[i].road;
+        s.isWater = types[i].water;
+        p.surfaces.push_back(s);
+        for (const auto& [k, v] : types[i].tags) {
+            ObjectTag rule;
+            rule.tag = OSM_Tag(k, v);
+            rule.index = static_cast<int32_t>(i);
+            p.surfaceTags.push_back(rule);
+        }
+    }
+    p.surfaceLand = 0;
+    return p;
+}
+
+CityGenerator::CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profile) {
+    double minLat = std::numeric_limits<double>::infinity(), minLon = minLat, maxLat = -minLat, maxLon = -minLat;
+    for (const auto& n : db->mapNodes) {
+        if (!std::isfinite(n.location.latitude) || !std::isfinite(n.location.longitude)) continue;
+        minLat = std::min(minLat, n.location.latitude);
+        maxLat = std::max(maxLat, n.location.latitude);
+        minLon = std::min(minLon, n.location.longitude);
+        maxLon = std::max(maxLon, n.location.longitude);
+    }
+    if (!std::isfinite(minLat)) minLat = maxLat = minLon = maxLon = 0.0;
+
+    root_ = engine::GameObject::Create("Map");
+    data_ = root_->AddComponent<Data>();
+    data_->absolutePositioning = true;
+    data_->origin = GeoCoord(minLat, minLon);
+    data_->minLocation = data_->origin;
+    data_->maxLocation = GeoCoord(maxLat, maxLon);
+    data_->tile = {0, 0};
+    data_->terrainSize = TERRAIN_SIZE::Medium;
+    const MapCoord extent = GeoCoord(maxLat, maxLon).GetMapCoord(data_->origin);
+    const double size = static_cast<double>(data_->GetTerrainSize());
+    data_->area = std::max(1, static_cast<int>(std::ceil(std::max(extent.x, extent.y) / size)));
+    data_->db = std::move(db);
+    layers_ = root_->AddComponent<LayerManager>();
+
+    auto* coastlineObject = engine::GameObject::Create("Coastline", root_->transform());
+    coastline_ = coastlineObject->AddComponent<Coastline>();
+    coastline_->surfaceLand = profile.surfaceLand;
+    auto* surfacesObject = engine::GameObject::Create("Surfaces", root_->transform());
+    surfaces_ = surfacesObject->AddComponent<MapSurfaces>();
+    for (auto& s : profile.surfaces) surfaces_->surfaces.push_back(std::make_shared<Surface>(std::move(s)));
+    surfaces_->surfaceTags = std::move(profile.surfaceTags);
+    map_ = root_->AddComponent<Map>();
+    Map::SetInstance(map_);
+    LayerManager::SetInstance(layers_);
+}
+
+CityGenerator::~CityGenerator() {
+    Map::SetInstance(nullptr);
+    LayerManager::SetInstance(nullptr);
+    engine::Object::DestroyImmediate(root_);
+}
+
+void CityGenerator::SetCoastline(std::string geojson) { coastline_->jsonCoastline = std::move(geojson); }
+
+void CityGenerator::Run(const ProgressCallback& progress) {
+    map_->Clear();
+    coastline_->Process();
+    surfaces_->failedElements = 0;
+    surfaces_->Process();
+    failures_ = surfaces_->failedElements;
+
+    // Draw priorities follow the draw order (lower layer, then larger area first); the land
+    // keeps its place below everything.
+    auto sorted = surfaces_->GetSortedMapSurfaces();
+    int rank = 0;
+    for (MapSurface* s : sorted)
+        if (s->priority >= 0) s->priority = std::min(rank++, kHighestSurfacePriority);
+
+    GenerationStep step{"surfaces", 0, sorted.size()};
+    for (MapSurface* s : sorted) {
+        try {
+            s->CalculatePoly();
+            s->CalculateRoadPoly();
+            const auto outlines = s->GetPositions(false);
+            const Surface* type = surfaces_->GetSurface(s->type);
+            s->BuildMesh(&outlines, nullptr, s->transform(), type ? type->colour : engine::Color{1, 1, 1, 1});
+        } catch (const std::exception& e) {
+            ++failures_;
+            s->ClearMap();
+            LogWarning("MapSurface::BuildMesh - " + s->gameObject()->name() + " (#" + std::to_string(s->SourceId()) +
+                       ") failed: " + e.what());
+        }
+        ++step.done;
+        if (progress) progress(step);
+    }
+}
+
+std::vector<Layer> CityGenerator::Layers() const { return {SurfaceLayer()}; }
+
+Layer CityGenerator::SurfaceLayer() const {
+    Layer layer;
+    layer.name = "surfaces";
+    // The map area grown by the clipping buffer, in map metres: what every outline is clipped to.
+    const float S = static_cast<float>(data_->GetTerrainSize() * data_->area);
+    const glm::vec2 c = data_->GetTerrainPosition(data_->tile.x, data_->tile.y);
+    const float b = static_cast<float>(Data::CLIPPING_BUFFER_SIZE);
+    layer.properties["map_area"] = {c.x - b, c.y - b, c.x + S + b, c.y + S + b};
+    for (MapSurface* s : surfaces_->GetSortedMapSurfaces()) {
+        LayerObject o;
+        o.name = s->gameObject()->name();
+        o.osmId = s->SourceId();
+        o.osmType = s->relation ? "relation" : (s->way ? "way" : "");
+        const Surface* type = surfaces_->GetSurface(s->type);
+        o.typeName = type ? type->name : "";
+        o.colour = type ? type->colour : engine::Color{1, 1, 1, 1};
+        if (auto* f = s->GetComponent<engine::MeshFilter>()) o.mesh = f->sharedMesh;
+        if (s->poly)
+            for (const auto& path : *s->poly) {
+                Ring r;
+                r.reserve(path.size());
+                for (const auto& p : path)
+                    r.emplace_back(static_cast<double>(p.X) / 1e6, static_cast<double>(p.Y) / 1e6);
+                o.rings.push_back(std::move(r));
+            }
+        o.properties["layer"] = s->layer;
+        o.properties["priority"] = s->priority;
+        if (type) {
+            o.properties["water"] = type->isWater;
+            o.properties["road"] = type->isRoad;
+        }
+        layer.objects.push_back(std::move(o));
+    }
+    return layer;
+}
+
+}  // namespace Metrofab::Layers

@@ -1,0 +1,87 @@
+#pragma once
+// One generation run over an imported OpenStreetMap database: the map root with its settings
+// and layer roots, the layers generated in their order, and each layer's objects handed to
+// the layer writer. Later layers (roads, buildings, features, icons) join Run and Layers.
+
+#include "citylayers/LayerWriter.h"
+
+#include "citymodel/Database.h"
+#include "citymodel/LayerTypes.h"
+#include "citymodel/Osm.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+namespace Metrofab {
+class Map;
+class Data;
+class LayerManager;
+}  // namespace Metrofab
+
+namespace Metrofab::Layers {
+
+class Coastline;
+class MapSurfaces;
+
+// The surface types and tag rules the tool generates with; type ids equal list positions.
+struct SurfaceProfile {
+    std::vector<Surface> surfaces;
+    std::vector<ObjectTag> surfaceTags;
+    int surfaceLand = 0;
+};
+SurfaceProfile DefaultSurfaceProfile();
+
+struct GenerationStep {
+    std::string layer;  // "surfaces", ...
+    size_t done = 0;
+    size_t total = 0;
+};
+
+// Called at every step of a layer's meshes; failures of one element arrive as log lines.
+using ProgressCallback = std::function<void(const GenerationStep&)>;
+
+class CityGenerator {
+public:
+    // Builds the map root for the database: origin at the south-west corner of its nodes, a
+    // map area of 512 m tiles that covers them.
+    CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profile = DefaultSurfaceProfile());
+    ~CityGenerator();
+    CityGenerator(const CityGenerator&) = delete;
+    CityGenerator& operator=(const CityGenerator&) = delete;
+
+    // The coastline GeoJSON text, read by the coastline step instead of the default land.
+    void SetCoastline(std::string geojson);
+
+    // The generation order: clear, coastline and surfaces, (roads, buildings, features and
+    // icons once they exist), then the map meshes.
+    void Run(const ProgressCallback& progress = nullptr);
+
+    // Every generated layer's objects, in the order written.
+    std::vector<Layer> Layers() const;
+    Layer SurfaceLayer() const;
+
+    Map& map() const { return *map_; }
+    Data& data() const { return *data_; }
+    MapSurfaces& surfaces() const { return *surfaces_; }
+    Coastline& coastline() const { return *coastline_; }
+    // Elements whose clipping or triangulation failed (logged and passed over).
+    size_t failures() const { return failures_; }
+
+private:
+    engine::GameObject* root_ = nullptr;
+    Map* map_ = nullptr;
+    Data* data_ = nullptr;
+    LayerManager* layers_ = nullptr;
+    MapSurfaces* surfaces_ = nullptr;
+    Coastline* coastline_ = nullptr;
+    size_t failures_ = 0;
+};
+
+}  // namespace Metrofab::Layers

@@ -1,0 +1,35 @@
+#include "story/StoryContent.h"
+
+#include <stdexcept>
+
+#include "platform/assets/Addressables.h"
+
+namespace StoryContent {
+
+namespace {
+engine::Task<std::string> LoadText(std::string key) {
+  auto handle = engine::Addressables::LoadAssetAsync<std::string>(key);
+  co_await handle;
+  if (handle.Status() != engine::AsyncOperationStatus::Succeeded) {
+    std::exception_ptr error = handle.OperationException();
+    engine::Addressables::Release(handle);
+    if (error) std::rethrow_exception(error);
+    throw std::runtime_error("cannot load '" + key + "'");
+  }
+  std::string text = handle.Result();
+  engine::Addressables::Release(handle);
+  co_return text;
+}
+}  // namespace
+
+engine::Task<LocalQuestPtr> LoadLocalQuestAsync(std::string key) {
+  std::string text = co_await LoadText(key);
+  co_return LocalQuestSO::FromJson(nlohmann::json::parse(text));
+}
+
+engine::Task<Tellweave::DialogGraphLoad> LoadDialogGraphAsync(std::string key) {
+  std::string text = co_await LoadText(key);
+  co_return Tellweave::LoadDialogGraph(text);
+}
+
+}  // namespace StoryContent
