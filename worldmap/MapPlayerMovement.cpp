@@ -112,7 +112,9 @@ void MapPlayerMovement::AcquireSceneReferences() {
   }
   if (!_camera) _camera = engine::Ref<engine::Camera>(engine::Camera::main());
   auto stick = _joystick.lock();
-  if (!stick || !stick->panel()) {
+  // A lost stick is looked for again now and then, not on every frame.
+  if ((!stick || !stick->panel()) && engine::Time::frameCount() >= _nextStickSearch) {
+    _nextStickSearch = engine::Time::frameCount() + 30;
     if (auto* found = FindStick()) _joystick = found->SharedFromThisOrNull();
   }
 }

@@ -199,6 +199,7 @@ class MapPlayerMovement : public engine::MonoBehaviour, public engine::PhysicsMe
   bool _sensorSizing = false;
   bool _hasMapPlayer = false;
   glm::vec3 _controlStartPosition{0.0f};
+  int _nextStickSearch = 0;
   engine::Ref<MapPlayer> _mapPlayer;
   engine::Ref<engine::SplineAnimate> _splineAnimate;
 

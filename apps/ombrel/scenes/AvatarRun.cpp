@@ -206,18 +206,20 @@ class AvatarRun : public engine::MonoBehaviour {
       co_return;
     }
     std::vector<glm::vec3> route;
+    int unlocked = 0;
     try {
+      unlocked = record.value("unlockedComboLevels", 0);
       Place(record, route);
     } catch (const std::exception& e) {
       Debug::LogError(std::string("[Run] the run's record is not valid: ") + e.what());
       co_return;
     }
     GroundAt({0, 0}, start);
-    avatar->UpdateBlockCombo(record.value("unlockedComboLevels", 0));
+    avatar->UpdateBlockCombo(unlocked);
     avatar->TeleportPlayer({0, start + 0.1f, 0}, glm::quat(1, 0, 0, 0));
     avatar->SetCanMove(true);
     Debug::Log(fmt::format("[Run] the avatar stands at {} with {} combo levels unlocked", At(avatar->transform()->position()),
-                           record.value("unlockedComboLevels", 0)));
+                           unlocked));
     auto* runner = GameObject::Create("Scripted player")->AddComponent<ScriptedRunner>();
     runner->route = route;
     runner->avatar = engine::Ref<engine::Transform>(avatar->transform());
