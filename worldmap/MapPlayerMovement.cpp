@@ -342,11 +342,13 @@ bool MapPlayerMovement::GroundAhead(glm::vec3 d) {
     glm::vec3 probe = centre + d * (_movementPredictionDistance * float(i) / float(_predictionRaycastCount)) +
                       glm::vec3(0, _raycastOffset, 0);
     if (!Finite(probe)) return false;
+    // The walkable and the non-walkable ray, cast together.
     engine::RaycastHit walk, block;
-    if (!world.Raycast(probe, {0, -1, 0}, walk, length, _walkableLayer, engine::QueryTriggers::Ignore)) return false;
-    if (world.Raycast(probe, {0, -1, 0}, block, length, _nonWalkableLayer, engine::QueryTriggers::Ignore) &&
-        block.distance < walk.distance)
-      return false;
+    bool walkHit = false, blockHit = false;
+    world.RaycastPair(probe, {0, -1, 0}, length, _walkableLayer, _nonWalkableLayer, walkHit, walk, blockHit, block,
+                      engine::QueryTriggers::Ignore);
+    if (!walkHit) return false;
+    if (blockHit && block.distance < walk.distance) return false;
     if (std::fabs(walk.point.y - _currentGroundHeight) > _maxStepHeight) return false;
   }
   return true;

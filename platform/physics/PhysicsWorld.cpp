@@ -613,6 +613,56 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
 };
 }  // namespace
 
+namespace {
+// The nearest hit for each of two masks; the ray shortens once both are found.
+struct ClosestPair : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld::Impl* impl;
+    int masks[2];
+    QueryTriggers triggers;
+    const btCollisionObject* objects[2] = {nullptr, nullptr};
+    btScalar fractions[2] = {1, 1};
+    btVector3 normals[2];
+    ClosestPair(const PhysicsWorld::Impl* i, int a, int b, QueryTriggers t) : impl(i), masks{a, b}, triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return impl->Accepts(o, masks[0] | masks[1], triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        for (int k = 0; k < 2; ++k)
+            if (impl->Accepts(r.m_collisionObject, masks[k], triggers) && r.m_hitFraction < fractions[k]) {
+                fractions[k] = r.m_hitFraction;
+                objects[k] = r.m_collisionObject;
+                normals[k] = n;
+            }
+        m_collisionObject = r.m_collisionObject;
+        m_closestHitFraction = std::max(fractions[0], fractions[1]);
+        return m_closestHitFraction;
+    }
+};
+}  // namespace
+
+void PhysicsWorld::RaycastPair(glm::vec3 origin, glm::vec3 direction, float maxDistance, int firstMask, int secondMask,
+                               bool& firstHit, RaycastHit& first, bool& secondHit, RaycastHit& second,
+                               QueryTriggers triggers) {
+    firstHit = secondHit = false;
+    glm::vec3 dir = UnitDirection(direction);
+    float len = CastLength(maxDistance);
+    Sync();
+    if (len <= 0.0f) return;
+    ClosestPair cb(impl_.get(), firstMask, secondMask, triggers);
+    impl_->world.rayTest(ToBt(origin), ToBt(origin + dir * len), cb);
+    bool* found[2] = {&firstHit, &secondHit};
+    RaycastHit* hits[2] = {&first, &second};
+    for (int k = 0; k < 2; ++k) {
+        if (!cb.objects[k]) continue;
+        float d = len * float(cb.fractions[k]);
+        *hits[k] = impl_->MakeHit(cb.objects[k], origin + dir * d, glm::normalize(ToGlm(cb.normals[k])), d);
+        *found[k] = true;
+    }
+}
+
 bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                            QueryTriggers triggers) {
     glm::vec3 dir = UnitDirection(direction);

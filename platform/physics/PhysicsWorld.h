@@ -123,6 +123,11 @@ public:
     // Queries. maxDistance may be Infinity; layerMask has bit n set for layer n.
     bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance = Infinity,
                  int layerMask = AllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
+    // Two first-hit casts along one ray, each with its own layer mask, in one pass through
+    // the world: what Raycast would give for firstMask and for secondMask.
+    void RaycastPair(glm::vec3 origin, glm::vec3 direction, float maxDistance, int firstMask, int secondMask,
+                     bool& firstHit, RaycastHit& first, bool& secondHit, RaycastHit& second,
+                     QueryTriggers triggers = QueryTriggers::Ignore);
     // One hit per collider, nearest first.
     std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance = Infinity,
                                        int layerMask = AllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
