@@ -274,3 +274,19 @@ TEST_F(AvatarTest, AKeptAvatarTakesUpALaterScenesCameraAndStick) {
   EXPECT_EQ(avatar->_camera.Get(), engine::Camera::main());
   EXPECT_GT(avatar->transform()->position().x, 1.0f);  // up on the new stick, seen by the new camera: east
 }
+
+TEST_F(AvatarTest, APathDestroyedDuringTheJumpDelayLandsTheAvatarWhereItStands) {
+  Floor(-50, -50, 50, 50);
+  auto* avatar = MakeAvatar({0, 0.1f, 0});
+  auto* path = JumpPad({0, 0, 0.5f}, 10, 3);
+  int lands = 0;
+  avatar->OnLand += [&] { ++lands; };
+  Frames(4);
+  ASSERT_FALSE(avatar->CanMove());  // waiting to start along the path
+  engine::Object::DestroyImmediate(path->gameObject());
+  Frames(15);
+  EXPECT_EQ(lands, 1);
+  EXPECT_TRUE(avatar->CanMove());  // control is back instead of waiting for a path that is gone
+  Frames(70);
+  EXPECT_EQ(avatar->GetComponent<engine::SplineAnimate>()->Container(), nullptr);
+}
