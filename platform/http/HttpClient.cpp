@@ -25,12 +25,7 @@ void GlobalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
+bool EqualsNoCase(std::string_view a, std::string_view b) { return EqualsIgnoreCase(a, b); }
 
 bool IsToken(std::string_view s) {
   if (s.empty()) return false;
@@ -50,7 +45,8 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
 }
 
-// An absolute http(s) URL with a host and no user name, free of spaces and control characters.
+}  // namespace
+
 const char* UrlProblem(std::string_view url) {
   if (url.empty()) return "empty URL";
   if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7F; }))
@@ -67,6 +63,8 @@ const char* UrlProblem(std::string_view url) {
   if (authority.empty() || authority.front() == ':') return "URL without a host";
   return nullptr;
 }
+
+namespace {
 
 bool HasHeader(const Headers& headers, std::string_view name) {
   return std::any_of(headers.begin(), headers.end(), [&](const Header& h) { return EqualsNoCase(h.first, name); });
@@ -188,6 +186,17 @@ Response Fail(Error error, std::string message) {
 }
 
 }  // namespace
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
 
 const char* ToString(Error error) {
   switch (error) {
@@ -351,6 +360,10 @@ HttpClient::~HttpClient() {
   }
   _wake.notify_all();
   for (auto& w : _workers) w.join();
+  {
+    std::unique_lock lock(_mutex);
+    _helpersDone.wait(lock, [this] { return _helpers == 0; });
+  }
   // Never sent: each still hears that it ended.
   for (auto& job : left) {
     job.transfer->Cancel();
@@ -362,9 +375,10 @@ HttpClient::~HttpClient() {
 std::shared_ptr<Transfer> HttpClient::Send(Request request, Completion onComplete) {
   auto transfer = std::make_shared<Transfer>();
   {
-    std::lock_guard lock(_mutex);
+    std::unique_lock lock(_mutex);
     if (!_stopping) {
       _queue.push_back(Job{std::move(request), std::move(onComplete), transfer});
+      lock.unlock();
       _wake.notify_one();
       return transfer;
     }
@@ -377,6 +391,29 @@ std::shared_ptr<Transfer> HttpClient::Send(Request request, Completion onComplet
 }
 
 Response HttpClient::Fetch(const Request& request) const { return Perform(request, _options, nullptr); }
+
+bool HttpClient::RunHere(const Transfer& transfer) {
+  Job job;
+  {
+    std::lock_guard lock(_mutex);
+    if (_stopping) return false;
+    // From the back: a caller usually waits for what it sent last.
+    auto it = std::find_if(_queue.rbegin(), _queue.rend(), [&](const Job& j) { return j.transfer.get() == &transfer; });
+    if (it == _queue.rend()) return false;
+    job = std::move(*it);
+    _queue.erase(std::next(it).base());
+    _running.push_back(job.transfer);
+    ++_helpers;
+  }
+  thread_local EasyHandle handle;  // this thread's kept connections
+  Run(job, handle.curl);
+  {
+    std::lock_guard lock(_mutex);
+    --_helpers;
+  }
+  _helpersDone.notify_all();
+  return true;
+}
 
 void HttpClient::Deliver(Job& job, Response response) {
   if (!job.onComplete) return;
@@ -399,24 +436,29 @@ void HttpClient::WorkerLoop() {
       _queue.pop_front();
       _running.push_back(job.transfer);
     }
-    Response response = handle.curl != nullptr ? PerformOn(handle.curl, job.request, _options, job.transfer.get())
-                                               : Fail(Error::Network, "cannot create transfer");
-    if (handle.curl == nullptr) TransferAccess::Done(*job.transfer);
-    {
-      std::lock_guard lock(_mutex);
-      _running.erase(std::find(_running.begin(), _running.end(), job.transfer));
-    }
-    Deliver(job, std::move(response));
+    Run(job, handle.curl);
   }
 }
 
-std::string PercentEncode(std::string_view text) {
+void HttpClient::Run(Job& job, void* curl) {
+  Response response = curl != nullptr ? PerformOn(static_cast<CURL*>(curl), job.request, _options, job.transfer.get())
+                                      : Fail(Error::Network, "cannot create transfer");
+  if (curl == nullptr) TransferAccess::Done(*job.transfer);
+  {
+    std::lock_guard lock(_mutex);
+    _running.erase(std::find(_running.begin(), _running.end(), job.transfer));
+  }
+  Deliver(job, std::move(response));
+}
+
+std::string PercentEncode(std::string_view text, std::string_view alsoKept) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (unsigned char c : text) {
     bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                      c == '.' || c == '_' || c == '~';
+                      c == '.' || c == '_' || c == '~' ||
+                      (c != 0 && alsoKept.find(static_cast<char>(c)) != std::string_view::npos);
     if (unreserved) {
       out.push_back(static_cast<char>(c));
     } else {
