@@ -257,16 +257,17 @@ TEST(WireScale, ManyMemberNamesAreReadInLinearTime) {
     }
     return best;
   };
-  const int small = 4000, large = 32000;
+  // Linear reading takes about 32 times as long for 32 times the names, quadratic about 1000.
+  const int small = 2000, large = 64000;
   const std::string bigText = body(large);
   const auto big = Wire::Read<ForbiddenResponseDto>(bigText);
   ASSERT_EQ(big.AdditionalProperties.size(), static_cast<std::size_t>(large));
   ASSERT_EQ(big.Details->size(), static_cast<std::size_t>(large));
-  EXPECT_EQ(big.AdditionalProperties.at("e31999"), Json(31999));
+  EXPECT_EQ(big.AdditionalProperties.at("e63999"), Json(63999));
   const auto tree = Wire::FromJson<ForbiddenResponseDto>(Wire::Parse(bigText));
   EXPECT_EQ(tree.AdditionalProperties.size(), static_cast<std::size_t>(large));
   EXPECT_EQ(Wire::Write(tree), bigText);
   EXPECT_EQ(Wire::Write(big), bigText) << "members keep their order";
   const double ratio = seconds(bigText) / seconds(body(small));
-  EXPECT_LT(ratio, 24.0) << "eight times the names took " << ratio << " times as long";
+  EXPECT_LT(ratio, 160.0) << "thirty-two times the names took " << ratio << " times as long";
 }
