@@ -211,58 +211,106 @@ void MapRoads::Process() {
     ProcessNodes();
 }
 
+std::optional<MapRoads::WayRoad> MapRoads::ClassifyWay(const OSM_Way& w, const Data& data) const {
+    const Road* type = nullptr;
+    bool valid = false;
+    for (const auto& t : w.tags) {
+        if ((data.ignoreIncompleteData && t.NeedsFixing()) || t.IsInterior()) return std::nullopt;
+        for (const auto& rule : roadTags) {
+            if (ignoreBuildingPassages && t.value == "building_passage") {
+                valid = false;
+                break;
+            }
+            if (rule.tag.key != t.key || rule.tag.value != t.value) continue;
+            // A rule naming no road type selects nothing.
+            const Road* selected = GetRoad(rule.index);
+            if (!selected) continue;
+            type = selected;
+            valid = !selected->node;
+        }
+    }
+    if (!valid) return std::nullopt;
+
+    WayRoad r;
+    r.type = type;
+    r.lanes = type->lanes;
+    r.speed = type->speedLimit;
+    bool area = false;
+    for (const auto& t : w.tags) {
+        if (t.key == "name") {
+            r.name = t.value;
+        } else if (t.key == "layer") {
+            if (!data.ignoreRoadLayers) Utility::ConvertStringToInt(t.value, r.layer, true);
+        } else if (t.key == "area") {
+            if (t.value == "yes") area = true;
+        } else if (t.key == "oneway") {
+            if (t.value == "yes") r.oneWay = true;
+            else if (t.value == "no") r.oneWay = false;
+        } else if (t.key == "lanes") {
+            long long v = 0;
+            // Below one lane the type's count stays; a huge count is bounded.
+            if (RoadTags::ReadWholeNumber(t.value, v) && v >= RoadTags::kMinLanes)
+                r.lanes = static_cast<int>(std::min<long long>(v, RoadTags::kMaxLanes));
+        } else if (t.key == "maxspeed") {
+            Utility::ConvertStringToInt(t.value, r.speed, false);
+        }
+    }
+    if (area) return std::nullopt;
+    return r;
+}
+
+std::optional<MapRoads::NodeRoad> MapRoads::ClassifyNode(const OSM_Node& n, const Data& data) const {
+    if (n.tags.empty()) return std::nullopt;
+    const Road* type = nullptr;
+    bool valid = false;
+    for (const auto& t : n.tags) {
+        if (data.ignoreIncompleteData && t.NeedsFixing()) return std::nullopt;
+        for (const auto& rule : roadTags) {
+            if (rule.tag.key != t.key || rule.tag.value != t.value) continue;
+            const Road* selected = GetRoad(rule.index);
+            if (!selected) continue;
+            type = selected;
+            valid = selected->node;
+        }
+    }
+    if (!valid) return std::nullopt;
+
+    NodeRoad r;
+    r.type = type;
+    r.diameter = type->diameter;
+    r.hole = type->hole;
+    for (const auto& t : n.tags) {
+        if (t.key == "layer") {
+            if (!data.ignoreRoadLayers) Utility::ConvertStringToInt(t.value, r.layer, true);
+        } else if (t.key == "diameter" || t.key == "inner_diameter") {
+            float v = 0.0f;
+            if (!RoadTags::ReadDecimal(t.value, v)) continue;
+            if (!std::isfinite(v) || v < 0.0f || v > RoadTags::kMaxDiameter) {
+                LogWarning("MapRoads::ProcessNodes - node #" + std::to_string(n.unique_id) + ": " + t.key + " '" +
+                           t.value + "' refused (not a size between 0 and " +
+                           std::to_string(static_cast<int>(RoadTags::kMaxDiameter)) + " m)");
+                continue;
+            }
+            (t.key == "diameter" ? r.diameter : r.hole) = v;
+        }
+    }
+    if (r.hole > 0.0f && !(r.hole < r.diameter)) {
+        LogWarning("MapRoads::ProcessNodes - node #" + std::to_string(n.unique_id) + ": inner diameter " +
+                   FormatGeneral(r.hole) + " refused (not below the diameter " + FormatGeneral(r.diameter) + ")");
+        r.hole = type->hole < r.diameter ? type->hole : 0.0f;
+    }
+    // A ring without a size has nothing to build.
+    if (!(r.diameter > 0.0f)) return std::nullopt;
+    return r;
+}
+
 void MapRoads::ProcessWays() {
     Data* data = GetData();
     if (!data || !data->db) return;
     Database& db = *data->db;
     for (size_t i = 0; i < db.mapWays.size(); ++i) {
         const OSM_Way& w = db.mapWays[i];
-        const Road* type = nullptr;
-        bool valid = false, rejected = false;
-        for (const auto& t : w.tags) {
-            if ((data->ignoreIncompleteData && t.NeedsFixing()) || t.IsInterior()) {
-                rejected = true;
-                break;
-            }
-            for (const auto& rule : roadTags) {
-                if (ignoreBuildingPassages && t.value == "building_passage") {
-                    valid = false;
-                    break;
-                }
-                if (rule.tag.key != t.key || rule.tag.value != t.value) continue;
-                // A rule naming no road type selects nothing.
-                const Road* selected = GetRoad(rule.index);
-                if (!selected) continue;
-                type = selected;
-                valid = !selected->node;
-            }
-        }
-        if (rejected || !valid) continue;
-
-        std::string name;
-        int layer = 0, lanes = type->lanes, speed = type->speedLimit;
-        bool area = false, oneWay = false;
-        for (const auto& t : w.tags) {
-            if (t.key == "name") {
-                name = t.value;
-            } else if (t.key == "layer") {
-                if (!data->ignoreRoadLayers) Utility::ConvertStringToInt(t.value, layer, true);
-            } else if (t.key == "area") {
-                if (t.value == "yes") area = true;
-            } else if (t.key == "oneway") {
-                if (t.value == "yes") oneWay = true;
-                else if (t.value == "no") oneWay = false;
-            } else if (t.key == "lanes") {
-                long long v = 0;
-                // Below one lane the type's count stays; a huge count is bounded.
-                if (RoadTags::ReadWholeNumber(t.value, v) && v >= RoadTags::kMinLanes)
-                    lanes = static_cast<int>(std::min<long long>(v, RoadTags::kMaxLanes));
-            } else if (t.key == "maxspeed") {
-                Utility::ConvertStringToInt(t.value, speed, false);
-            }
-        }
-        if (area) continue;
-        Create(type, w, name, layer, lanes, speed, oneWay);
+        if (const auto r = ClassifyWay(w, *data)) Create(r->type, w, r->name, r->layer, r->lanes, r->speed, r->oneWay);
     }
 
     // End connections and node heights look at the curbed way roads; one index serves both.
@@ -297,50 +345,9 @@ void MapRoads::ProcessNodes() {
     Database& db = *data->db;
     for (size_t i = 0; i < db.mapNodes.size(); ++i) {
         const OSM_Node& n = db.mapNodes[i];
-        if (n.tags.empty()) continue;
-        const Road* type = nullptr;
-        bool valid = false, rejected = false;
-        for (const auto& t : n.tags) {
-            if (data->ignoreIncompleteData && t.NeedsFixing()) {
-                rejected = true;
-                break;
-            }
-            for (const auto& rule : roadTags) {
-                if (rule.tag.key != t.key || rule.tag.value != t.value) continue;
-                const Road* selected = GetRoad(rule.index);
-                if (!selected) continue;
-                type = selected;
-                valid = selected->node;
-            }
-        }
-        if (rejected || !valid) continue;
-
-        int layer = 0;
-        float diameter = type->diameter, hole = type->hole;
-        const std::string element = "node #" + std::to_string(n.unique_id);
-        for (const auto& t : n.tags) {
-            if (t.key == "layer") {
-                if (!data->ignoreRoadLayers) Utility::ConvertStringToInt(t.value, layer, true);
-            } else if (t.key == "diameter" || t.key == "inner_diameter") {
-                float v = 0.0f;
-                if (!RoadTags::ReadDecimal(t.value, v)) continue;
-                if (!std::isfinite(v) || v < 0.0f || v > RoadTags::kMaxDiameter) {
-                    LogWarning("MapRoads::ProcessNodes - " + element + ": " + t.key + " '" + t.value +
-                               "' refused (not a size between 0 and " +
-                               std::to_string(static_cast<int>(RoadTags::kMaxDiameter)) + " m)");
-                    continue;
-                }
-                (t.key == "diameter" ? diameter : hole) = v;
-            }
-        }
-        if (hole > 0.0f && !(hole < diameter)) {
-            LogWarning("MapRoads::ProcessNodes - " + element + ": inner diameter " + FormatGeneral(hole) +
-                       " refused (not below the diameter " + FormatGeneral(diameter) + ")");
-            hole = type->hole < diameter ? type->hole : 0.0f;
-        }
-        // A ring without a size has nothing to build.
-        if (!(diameter > 0.0f)) continue;
-        MapRoad* road = Create(type, n, layer, diameter, hole);
+        const auto c = ClassifyNode(n, *data);
+        if (!c) continue;
+        MapRoad* road = Create(c->type, n, c->layer, c->diameter, c->hole);
         try {
             road->Construct(true);
         } catch (const std::exception& e) {

@@ -80,6 +80,21 @@ public:
     void ProcessWays();
     void ProcessNodes();
 
+    // What the tags of one way or node make of it: its type and attributes, or nothing.
+    struct WayRoad {
+        const Road* type = nullptr;
+        std::string name;
+        int layer = 0, lanes = 0, speed = 0;
+        bool oneWay = false;
+    };
+    struct NodeRoad {
+        const Road* type = nullptr;
+        int layer = 0;
+        float diameter = 0, hole = 0;
+    };
+    std::optional<WayRoad> ClassifyWay(const OSM_Way& way, const Data& data) const;
+    std::optional<NodeRoad> ClassifyNode(const OSM_Node& node, const Data& data) const;
+
     MapRoad* Create(const Road* type, const OSM_Way& way, const std::string& streetName, int layer, int lanes,
                     int speedLimit, bool oneWay);
     MapRoad* Create(const Road* type, const OSM_Node& node, int layer, float diameter, float hole);
