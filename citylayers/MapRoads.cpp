@@ -742,7 +742,7 @@ void MapRoad::ClearMap() {
 void MapRoad::TidyInterface() { Map::TidyMapObject(gameObject()); }
 
 Shape* MapRoad::GetShape() {
-    if (diameter != 0.0f && !GetComponent<Shape>()) return nullptr;
+    // Node roads carry no Shape: the look-up finds none.
     if (Shape* s = shape_.Get()) return s;
     Shape* s = GetComponent<Shape>();
     shape_ = s;
@@ -964,7 +964,7 @@ std::vector<std::vector<glm::vec3>> MapRoad::GetLanes(bool forceRefresh) {
     Data* data = MapRoads::GetData();
     const float arc = data ? data->arcTolerance : 0.01f;
     auto lane = [&](float o) {
-        // One Shape per lane, as the Shape template would give it.
+        // One Shape per lane, made in code as an instance of the "Prefabs/Shape" template would be.
         auto* go = engine::GameObject::Create("Shape", holder->transform());
         auto* laneShape = go->AddComponent<Shape>();
         laneShape->Setup(false, &centreLine, false, 0.1f, o, 2.0f, arc, NodeSpacing::Original, 0.0f, false, true, true,
