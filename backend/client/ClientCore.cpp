@@ -157,20 +157,7 @@ std::string DispositionValue(std::string_view value) {
 }
 
 // The RFC 5987 form: utf-8'' and the bytes outside attr-char percent-encoded.
-std::string ExtendedValue(std::string_view value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = "utf-8''";
-  for (unsigned char c : value) {
-    if (std::isalnum(c) || std::string_view("!#$&+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
-  return out;
-}
+std::string ExtendedValue(std::string_view value) { return "utf-8''" + engine::http::PercentEncode(value, "!#$&+^`|"); }
 
 bool IsBlank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
@@ -476,6 +463,10 @@ void ClientCore::Start(const OperationDesc& operation, std::span<const Value> ar
       return !flight->operation.IsSuccess(status);
     };
   auto transfer = _httpClient->Send(std::move(request), [flight](engine::http::Response r) { flight->Complete(std::move(r)); });
+  // Only where the completion runs right where the transfer ends: a dispatcher would post it
+  // to a loop that the waiting thread may be.
+  if (!_httpClient->Options().dispatcher)
+    flight->call->SetHelp([http = _httpClient, transfer] { http->RunHere(*transfer); });
   if (token.stop_possible()) {
     std::lock_guard lock(flight->mutex);
     if (!transfer->IsDone()) flight->onStop.emplace(token, InFlight::Cancel{transfer});

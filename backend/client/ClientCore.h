@@ -18,7 +18,8 @@
 // response headers arrive; after them the body is read whole (bounded by the transport's
 // time-out and size cap). The call completes on the thread that delivered the answer (a
 // transport worker, or the HTTP client's dispatcher); continuations go to the Pending's
-// executor. A client may be destroyed while its calls run: they complete, with the default
+// executor; a thread that waits for the result (Get, Wait) runs the request itself when no
+// transport worker has taken it yet. A client may be destroyed while its calls run: they complete, with the default
 // reader in place of an overriding one.
 
 #include <initializer_list>
@@ -169,6 +170,7 @@ class CallBase {
   virtual void Fail(std::exception_ptr error) = 0;
   virtual void SucceedEmpty() = 0;
   virtual void ReadAndSucceed(ReadCall& call) = 0;
+  virtual void SetHelp(std::function<void()> help) = 0;
 };
 
 template <class T>
@@ -177,6 +179,7 @@ class TypedCall final : public CallBase {
   explicit TypedCall(Executor executor) : completer_(std::move(executor)) {}
   Pending<T> Result() const { return completer_.Result(); }
   void Fail(std::exception_ptr error) override { completer_.Fail(std::move(error)); }
+  void SetHelp(std::function<void()> help) override { completer_.SetHelp(std::move(help)); }
   void SucceedEmpty() override {
     if constexpr (std::is_void_v<T>) completer_.Succeed();
   }

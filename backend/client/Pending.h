@@ -40,6 +40,7 @@ struct PendingState {
   std::exception_ptr error;
   std::vector<std::function<void()>> continuations;
   Executor executor;
+  std::function<void()> help;  // lets a waiting thread do the outstanding work itself
 
   void Post(std::function<void()> work) {
     if (executor)
@@ -58,6 +59,7 @@ struct PendingState {
       fill();
       completed = true;
       run.swap(continuations);
+      help = nullptr;
     }
     done.notify_all();
     for (auto& c : run) Post(std::move(c));
@@ -87,6 +89,14 @@ class Pending {
 
   void Wait() const {
     std::unique_lock lock(state_->mutex);
+    if (!state_->completed && state_->help) {
+      // A caller that blocks anyway may run its own request rather than wake a worker for it.
+      auto help = std::move(state_->help);
+      state_->help = nullptr;
+      lock.unlock();
+      help();
+      lock.lock();
+    }
     state_->done.wait(lock, [&] { return state_->completed; });
   }
   template <class Rep, class Period>
@@ -151,6 +161,11 @@ class Completer {
       else
         state_->value.emplace(std::forward<V>(value)...);
     });
+  }
+  // What a thread about to wait for the result may run first (once, at most).
+  void SetHelp(std::function<void()> help) const {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->completed) state_->help = std::move(help);
   }
   bool Fail(std::exception_ptr error) const {
     if (!error) throw std::invalid_argument("a failure needs an exception");

@@ -553,7 +553,12 @@ void WriteRecordText(const RecordDesc& desc, const void* record, std::string& ou
       throw;
     }
   }
-  for (const auto& [key, v] : desc.extraConst(record)) {
+  AppendMembers(out, desc.extraConst(record), first);
+  out.push_back('}');
+}
+
+void AppendMembers(std::string& out, const JsonObject& members, bool& first) {
+  for (const auto& [key, v] : members) {
     if (!first) out.push_back(',');
     first = false;
     try {
@@ -565,7 +570,6 @@ void WriteRecordText(const RecordDesc& desc, const void* record, std::string& ou
       throw;
     }
   }
-  out.push_back('}');
 }
 
 void AppendString(std::string& out, std::string_view text) {
@@ -685,18 +689,7 @@ void AppendJson(std::string& out, const Json& value) {
     case Json::value_t::object: {
       out.push_back('{');
       bool first = true;
-      for (const auto& [key, v] : value.get_ref<const JsonObject&>()) {
-        if (!first) out.push_back(',');
-        first = false;
-        try {
-          AppendString(out, key);
-          out.push_back(':');
-          AppendJson(out, v);
-        } catch (Failure& f) {
-          PrefixKey(f, key);
-          throw;
-        }
-      }
+      AppendMembers(out, value.get_ref<const JsonObject&>(), first);
       out.push_back('}');
       return;
     }

@@ -116,6 +116,7 @@ void AppendDouble(std::string& out, double value);
 void AppendFloat(std::string& out, float value);
 void AppendDate(std::string& out, const DateTimeOffset& value);
 void AppendJson(std::string& out, const Json& value);
+void AppendMembers(std::string& out, const JsonObject& members, bool& first);  // name:value pairs
 void PrefixIndex(Failure& failure, std::size_t index);
 
 template <class T, class = void>

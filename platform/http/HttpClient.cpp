@@ -351,6 +351,10 @@ HttpClient::~HttpClient() {
   }
   _wake.notify_all();
   for (auto& w : _workers) w.join();
+  {
+    std::unique_lock lock(_mutex);
+    _helpersDone.wait(lock, [this] { return _helpers == 0; });
+  }
   // Never sent: each still hears that it ended.
   for (auto& job : left) {
     job.transfer->Cancel();
@@ -362,9 +366,10 @@ HttpClient::~HttpClient() {
 std::shared_ptr<Transfer> HttpClient::Send(Request request, Completion onComplete) {
   auto transfer = std::make_shared<Transfer>();
   {
-    std::lock_guard lock(_mutex);
+    std::unique_lock lock(_mutex);
     if (!_stopping) {
       _queue.push_back(Job{std::move(request), std::move(onComplete), transfer});
+      lock.unlock();
       _wake.notify_one();
       return transfer;
     }
@@ -377,6 +382,28 @@ std::shared_ptr<Transfer> HttpClient::Send(Request request, Completion onComplet
 }
 
 Response HttpClient::Fetch(const Request& request) const { return Perform(request, _options, nullptr); }
+
+bool HttpClient::RunHere(const Transfer& transfer) {
+  Job job;
+  {
+    std::lock_guard lock(_mutex);
+    if (_stopping) return false;
+    auto it = std::find_if(_queue.begin(), _queue.end(), [&](const Job& j) { return j.transfer.get() == &transfer; });
+    if (it == _queue.end()) return false;
+    job = std::move(*it);
+    _queue.erase(it);
+    _running.push_back(job.transfer);
+    ++_helpers;
+  }
+  thread_local EasyHandle handle;  // this thread's kept connections
+  Run(job, handle.curl);
+  {
+    std::lock_guard lock(_mutex);
+    --_helpers;
+  }
+  _helpersDone.notify_all();
+  return true;
+}
 
 void HttpClient::Deliver(Job& job, Response response) {
   if (!job.onComplete) return;
@@ -399,24 +426,29 @@ void HttpClient::WorkerLoop() {
       _queue.pop_front();
       _running.push_back(job.transfer);
     }
-    Response response = handle.curl != nullptr ? PerformOn(handle.curl, job.request, _options, job.transfer.get())
-                                               : Fail(Error::Network, "cannot create transfer");
-    if (handle.curl == nullptr) TransferAccess::Done(*job.transfer);
-    {
-      std::lock_guard lock(_mutex);
-      _running.erase(std::find(_running.begin(), _running.end(), job.transfer));
-    }
-    Deliver(job, std::move(response));
+    Run(job, handle.curl);
   }
 }
 
-std::string PercentEncode(std::string_view text) {
+void HttpClient::Run(Job& job, void* curl) {
+  Response response = curl != nullptr ? PerformOn(static_cast<CURL*>(curl), job.request, _options, job.transfer.get())
+                                      : Fail(Error::Network, "cannot create transfer");
+  if (curl == nullptr) TransferAccess::Done(*job.transfer);
+  {
+    std::lock_guard lock(_mutex);
+    _running.erase(std::find(_running.begin(), _running.end(), job.transfer));
+  }
+  Deliver(job, std::move(response));
+}
+
+std::string PercentEncode(std::string_view text, std::string_view alsoKept) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (unsigned char c : text) {
     bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                      c == '.' || c == '_' || c == '~';
+                      c == '.' || c == '_' || c == '~' ||
+                      (c != 0 && alsoKept.find(static_cast<char>(c)) != std::string_view::npos);
     if (unreserved) {
       out.push_back(static_cast<char>(c));
     } else {

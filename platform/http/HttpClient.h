@@ -117,8 +117,9 @@ class Transfer {
   std::atomic<int> _phase{kWaiting};
 };
 
-// Percent-encodes every byte outside the unreserved set (A-Z a-z 0-9 - . _ ~), upper-case hex.
-std::string PercentEncode(std::string_view text);
+// Percent-encodes every byte outside the unreserved set (A-Z a-z 0-9 - . _ ~) and `alsoKept`,
+// upper-case hex.
+std::string PercentEncode(std::string_view text, std::string_view alsoKept = {});
 
 // One blocking request on the calling thread. `transfer` may be null.
 Response Perform(const Request& request, const ClientOptions& options, Transfer* transfer);
@@ -139,6 +140,11 @@ class HttpClient {
   // Blocking form with this client's options.
   Response Fetch(const Request& request) const;
 
+  // Performs a sent request that no worker has taken yet on the calling thread (with that
+  // thread's own kept connections) and delivers its completion as a worker would; false when
+  // a worker has it already. A caller about to block on the answer saves two thread wake-ups.
+  bool RunHere(const Transfer& transfer);
+
   const ClientOptions& Options() const { return _options; }
 
  private:
@@ -149,6 +155,7 @@ class HttpClient {
   };
   void WorkerLoop();
   void Deliver(Job& job, Response response);
+  void Run(Job& job, void* curl);  // performs on `curl` (none: fails), then delivers
 
   ClientOptions _options;
   std::mutex _mutex;
@@ -156,6 +163,8 @@ class HttpClient {
   std::deque<Job> _queue;
   std::vector<std::shared_ptr<Transfer>> _running;
   bool _stopping = false;
+  int _helpers = 0;  // RunHere calls in progress; the destructor waits for them
+  std::condition_variable _helpersDone;
   std::vector<std::thread> _workers;
 };
 

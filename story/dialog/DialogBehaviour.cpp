@@ -88,9 +88,11 @@ void DialogBehaviour::CalculateMaxAmountOfAnswerButtons() {
 
 void DialogBehaviour::SetCurrentNodeAndHandleDialogGraph(Node* node) {
   if (!node) return;
+  // The runner keeps the node's graph alive for as long as it plays one of its nodes.
+  DialogNodeGraphPtr graph = node->NodeGraph ? node->NodeGraph->weak_from_this().lock() : nullptr;
   std::shared_ptr<Node> shared;
-  if (node->NodeGraph && node->NodeGraph->NodesList)
-    for (const auto& n : *node->NodeGraph->NodesList)
+  if (graph && graph->NodesList)
+    for (const auto& n : *graph->NodesList)
       if (n.get() == node) {
         shared = n;
         break;
@@ -99,6 +101,7 @@ void DialogBehaviour::SetCurrentNodeAndHandleDialogGraph(Node* node) {
     Debug::LogWarning("Dialog node '" + node->id + "' belongs to no graph");
     return;
   }
+  _currentNodeGraph = std::move(graph);
   _currentNode = shared;
   HandleDialogGraphCurrentNode(shared);
 }
@@ -171,7 +174,12 @@ engine::Task<void> DialogBehaviour::WriteDialogText(std::string text) {
   auto proceed = std::make_shared<bool>(false);
   if (WaitForContinueInput) WaitForContinueInput([proceed] { *proceed = true; });
   auto continued = [proceed] { return *proceed; };
-  co_await engine::WaitUntil(continued);
+  // A hook that answers at once still waits for the next frame, so a run of sentences never
+  // nests one handling inside the other.
+  if (*proceed)
+    co_await engine::NextFrame();
+  else
+    co_await engine::WaitUntil(continued);
 
   if (auto sentence = std::dynamic_pointer_cast<SentenceNode>(_currentNode))
     if (auto child = sentence->ChildNode.lock()) {

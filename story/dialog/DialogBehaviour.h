@@ -68,8 +68,8 @@ class DialogBehaviour : public engine::MonoBehaviour {
   void AddListenerToDialogFinishedEvent(engine::Action<> listener) { _onDialogFinished.Add(std::move(listener)); }
   void RemoveListenerFromDialogFinishedEvent(const engine::Action<>& listener) { _onDialogFinished.Remove(listener); }
   void ForceSkipCurrentSentence();
-  // Makes a node of the graph being played current and plays it (views pass the sentence an
-  // answer leads to). A node of no graph, or of another graph, is refused with a warning.
+  // Makes a node current and plays it (views pass the sentence an answer leads to); the
+  // node's graph becomes the graph being played. A node of no graph is refused with a warning.
   void SetCurrentNodeAndHandleDialogGraph(Node* node);
 
  protected:

@@ -98,6 +98,26 @@ void DialogDisplayer::SetPanelActive(engine::MonoBehaviour* panel, bool active) 
   panel->gameObject()->SetActive(active);
 }
 
+// Adds or removes every runner-event handler of this view, in the one order they are wired.
+void DialogDisplayer::Subscribe(DialogBehaviour& r, bool add) {
+  auto hook = [add](auto& event, auto handler) {
+    if (add)
+      event.Add(handler);
+    else
+      event.Remove(handler);
+  };
+  using D = DialogDisplayer;
+  hook(r.AnswerButtonSetUp, engine::Action<int, AnswerNode*>(this, &D::SetUpAnswerButtonsClickEvent));
+  hook(r.DialogTextCharWrote, engine::Action<>(this, &D::IncreaseVisibleCharacters));
+  hook(r.DialogTextSkipped, engine::Action<std::string>(this, &D::ShowFullText));
+  hook(r.SentenceNodeActivated, engine::Action<>(this, &D::EnableDialogSentencePanel));
+  hook(r.SentenceNodeActivatedWithParameter, engine::Action<std::string, std::string>(this, &D::SetUpSentence));
+  hook(r.AnswerNodeActivated, engine::Action<>(this, &D::EnableDialogAnswerPanel));
+  hook(r.AnswerNodeActivatedWithParameter, engine::Action<int>(this, &D::EnableAnswerButtons));
+  hook(r.MaxAmountOfAnswerButtonsCalculated, engine::Action<int>(this, &D::SetUpAnswerButtons));
+  hook(r.AnswerNodeSetUp, engine::Action<int, std::string>(this, &D::SetUpAnswerText));
+}
+
 void DialogDisplayer::OnEnable() {
   auto* r = _dialogBehaviour.Get();
   if (!r) return;
@@ -107,30 +127,12 @@ void DialogDisplayer::OnEnable() {
     r->AddListenerToDialogFinishedEvent(engine::Action<>(this, &DialogDisplayer::HideDialog));
     _finishedListenerAdded = true;
   }
-  r->AnswerButtonSetUp.Add({this, &DialogDisplayer::SetUpAnswerButtonsClickEvent});
-  r->DialogTextCharWrote.Add({this, &DialogDisplayer::IncreaseVisibleCharacters});
-  r->DialogTextSkipped.Add({this, &DialogDisplayer::ShowFullText});
-  r->SentenceNodeActivated.Add({this, &DialogDisplayer::EnableDialogSentencePanel});
-  r->SentenceNodeActivatedWithParameter.Add({this, &DialogDisplayer::SetUpSentence});
-  r->AnswerNodeActivated.Add({this, &DialogDisplayer::EnableDialogAnswerPanel});
-  r->AnswerNodeActivatedWithParameter.Add({this, &DialogDisplayer::EnableAnswerButtons});
-  r->MaxAmountOfAnswerButtonsCalculated.Add({this, &DialogDisplayer::SetUpAnswerButtons});
-  r->AnswerNodeSetUp.Add({this, &DialogDisplayer::SetUpAnswerText});
+  Subscribe(*r, true);
   _subscribed = r;
 }
 
 void DialogDisplayer::OnDisable() {
-  auto* r = _subscribed.Get();
-  if (!r) return;
-  r->AnswerButtonSetUp.Remove({this, &DialogDisplayer::SetUpAnswerButtonsClickEvent});
-  r->DialogTextCharWrote.Remove({this, &DialogDisplayer::IncreaseVisibleCharacters});
-  r->DialogTextSkipped.Remove({this, &DialogDisplayer::ShowFullText});
-  r->SentenceNodeActivated.Remove({this, &DialogDisplayer::EnableDialogSentencePanel});
-  r->SentenceNodeActivatedWithParameter.Remove({this, &DialogDisplayer::SetUpSentence});
-  r->AnswerNodeActivated.Remove({this, &DialogDisplayer::EnableDialogAnswerPanel});
-  r->AnswerNodeActivatedWithParameter.Remove({this, &DialogDisplayer::EnableAnswerButtons});
-  r->MaxAmountOfAnswerButtonsCalculated.Remove({this, &DialogDisplayer::SetUpAnswerButtons});
-  r->AnswerNodeSetUp.Remove({this, &DialogDisplayer::SetUpAnswerText});
+  if (auto* r = _subscribed.Get()) Subscribe(*r, false);
 }
 
 void DialogDisplayer::OnDestroy() {

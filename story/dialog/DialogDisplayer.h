@@ -76,6 +76,7 @@ class DialogDisplayer : public engine::MonoBehaviour {
   void OnDestroy() override;
 
  private:
+  void Subscribe(DialogBehaviour& runner, bool add);
   void HideDialog();
   void SetUpAnswerButtonsClickEvent(int index, AnswerNode* answerNode);
   void IncreaseVisibleCharacters();

@@ -59,6 +59,11 @@ class Node {
   DialogNodeGraph* NodeGraph = nullptr;
   ECharacterConversationState animation = ECharacterConversationState::Idle;
   float crossFadeTime = 0.1f;
+  // Authoring layout, never read while playing.
+  glm::vec4 Rect{0, 0, 0, 0};
+  bool IsDragging = false;
+  bool IsSelected = false;
+  float StandardHeight = 0;
 };
 
 class SentenceNode : public Node {
@@ -154,7 +159,8 @@ DialogGraphLoad LoadDialogGraph(const nlohmann::json& asset);
 
 class DialogUtils {
  public:
-  // Wraps each "{...}" (shortest match, on one line) in a colour tag of colour 00CFFF.
+  // Wraps each match of "\{(.*?)\}" (the shortest "{...}" on one line) in a colour tag of
+  // colour 00CFFF.
   static std::string HighlightVariables(const std::string& text);
 };
 

@@ -29,6 +29,34 @@ DateTimeOffset LocalNow() {
 
 }  // namespace StoryTime
 
+namespace {
+
+// The reward members: the record's key, the definition's member and the reward record's.
+struct Amount {
+  const char* key;
+  std::int32_t LocalQuestSO::*member;
+  std::int32_t ResourcesMapDto::*reward;
+};
+constexpr Amount kAmounts[] = {
+    {"exp", &LocalQuestSO::exp, &ResourcesMapDto::Exp},       {"sap", &LocalQuestSO::sap, &ResourcesMapDto::Sap},
+    {"fire", &LocalQuestSO::fire, &ResourcesMapDto::Fire},    {"water", &LocalQuestSO::water, &ResourcesMapDto::Water},
+    {"vita", &LocalQuestSO::vita, &ResourcesMapDto::Vita},    {"bio", &LocalQuestSO::bio, &ResourcesMapDto::Bio},
+    {"air", &LocalQuestSO::air, &ResourcesMapDto::Air},       {"heart", &LocalQuestSO::heart, &ResourcesMapDto::Heart},
+    {"mind", &LocalQuestSO::mind, &ResourcesMapDto::Mind},    {"sand", &LocalQuestSO::sand, &ResourcesMapDto::Sand}};
+struct Flag {
+  const char* key;
+  bool LocalQuestSO::*member;
+  bool ResourcesMapDto::*reward;
+};
+constexpr Flag kFlags[] = {{"merlion", &LocalQuestSO::merlion, &ResourcesMapDto::Merlion},
+                           {"marinaBay", &LocalQuestSO::marinaBay, &ResourcesMapDto::MarinaBay},
+                           {"flyWheel", &LocalQuestSO::flyWheel, &ResourcesMapDto::FlyWheel},
+                           {"artScience", &LocalQuestSO::artScience, &ResourcesMapDto::ArtScience},
+                           {"flowerDome", &LocalQuestSO::flowerDome, &ResourcesMapDto::FlowerDome},
+                           {"superTree", &LocalQuestSO::superTree, &ResourcesMapDto::SuperTree}};
+
+}  // namespace
+
 std::string LocalQuestSO::NewGuid() {
   static std::mt19937_64 rng{std::random_device{}()};
   std::uint64_t hi = rng(), lo = rng();
@@ -83,22 +111,8 @@ GetCharacterQuestDto LocalQuestSO::ToDto() const {
   q.Repeatable = repeatable;
   q.Status = CharacterQuestDetailsDtoStatus::Active;
   ResourcesMapDto r;
-  r.Exp = exp;
-  r.Sap = sap;
-  r.Fire = fire;
-  r.Water = water;
-  r.Vita = vita;
-  r.Bio = bio;
-  r.Air = air;
-  r.Heart = heart;
-  r.Mind = mind;
-  r.Sand = sand;
-  r.Merlion = merlion;
-  r.MarinaBay = marinaBay;
-  r.FlyWheel = flyWheel;
-  r.ArtScience = artScience;
-  r.FlowerDome = flowerDome;
-  r.SuperTree = superTree;
+  for (const auto& a : kAmounts) r.*(a.reward) = this->*(a.member);
+  for (const auto& f : kFlags) r.*(f.reward) = this->*(f.member);
   QuestRewardsDto rewards;
   rewards.Resources = std::move(r);
   q.Rewards = std::move(rewards);
@@ -192,23 +206,7 @@ std::shared_ptr<LocalQuestSO> LocalQuestSO::FromJson(const nlohmann::json& j) {
       q->objectives.push_back(std::move(d));
     }
   }
-  struct Amount {
-    const char* key;
-    std::int32_t LocalQuestSO::*member;
-  };
-  static constexpr Amount amounts[] = {{"exp", &LocalQuestSO::exp},     {"sap", &LocalQuestSO::sap},
-                                       {"fire", &LocalQuestSO::fire},   {"water", &LocalQuestSO::water},
-                                       {"vita", &LocalQuestSO::vita},   {"bio", &LocalQuestSO::bio},
-                                       {"air", &LocalQuestSO::air},     {"heart", &LocalQuestSO::heart},
-                                       {"mind", &LocalQuestSO::mind},   {"sand", &LocalQuestSO::sand}};
-  for (const auto& a : amounts) (*q).*(a.member) = Read<std::int32_t>(j, a.key, 0);
-  struct Flag {
-    const char* key;
-    bool LocalQuestSO::*member;
-  };
-  static constexpr Flag flags[] = {{"merlion", &LocalQuestSO::merlion},       {"marinaBay", &LocalQuestSO::marinaBay},
-                                   {"flyWheel", &LocalQuestSO::flyWheel},     {"artScience", &LocalQuestSO::artScience},
-                                   {"flowerDome", &LocalQuestSO::flowerDome}, {"superTree", &LocalQuestSO::superTree}};
-  for (const auto& f : flags) (*q).*(f.member) = Read<bool>(j, f.key, false);
+  for (const auto& a : kAmounts) (*q).*(a.member) = Read<std::int32_t>(j, a.key, 0);
+  for (const auto& f : kFlags) (*q).*(f.member) = Read<bool>(j, f.key, false);
   return q;
 }

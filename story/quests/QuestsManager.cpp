@@ -173,7 +173,12 @@ void QuestsManager::Track(const LocalQuestPtr& definition, const GetCharacterQue
   _lastKnownQuestStatuses[definition->questId] = definition->status;
   std::weak_ptr<LocalQuestSO> weak = definition;
   auto handler = engine::Action<>::Keyed(this, _nextHandlerTag++, [this, weak, kind] {
-    if (auto d = weak.lock()) RefreshFrom(*d, kind);
+    auto d = weak.lock();
+    if (!d) return;
+    if (kind == Refresh::Injected)
+      HandleLocalQuestUpdated(*d);
+    else
+      RefreshFrom(*d, kind);
   });
   definition->OnQuestUpdated.Add(handler);
   _definitionHandlers.push_back({weak, handler});

@@ -100,6 +100,8 @@ class QuestsManager : public engine::MonoBehaviour {
   enum class Refresh { Configured, Updated, Injected };
   void Track(const LocalQuestPtr& definition, const OmbrelApi::GetCharacterQuestDto& record, Refresh kind);
   void RefreshFrom(const LocalQuestSO& definition, Refresh kind);
+  // The refresh of an injected definition.
+  void HandleLocalQuestUpdated(const LocalQuestSO& definition) { RefreshFrom(definition, Refresh::Injected); }
   void ReplaceOrAppend(OmbrelApi::GetCharacterQuestDto record);
   bool Listed(const std::string& id) const;
   void SendNotification(const OmbrelApi::GetCharacterQuestDto& quest);

@@ -41,8 +41,10 @@ float ReadFloat(const nlohmann::json& j, const char* key, float fallback) {
   auto it = j.find(key);
   if (it == j.end()) return fallback;
   if (!it->is_number()) throw std::runtime_error(std::string("'") + key + "' is not a number");
-  float v = static_cast<float>(it->get<double>());
-  return std::isfinite(v) ? v : fallback;
+  // Decided in double precision, so no optimiser can keep an overflowing value alive.
+  const double v = it->get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return fallback;
+  return static_cast<float>(v);
 }
 
 bool ReadBool(const nlohmann::json& j, const char* key, bool fallback) {
@@ -85,6 +87,21 @@ void KeepAsBackup(const fs::path& main, const std::string& bytes) {
     fs::remove(tmp, ec);
   }
   engine::Paths::WriteFileAtomically(backup, bytes);
+}
+
+// A save killed half-way leaves its temporary file behind; nothing else writes these names.
+void RemoveStaleTemporaries() {
+  std::error_code ec;
+  const std::string prefixes[] = {std::string(VelmoraSaveManager::FileName) + ".tmp",
+                                  std::string(VelmoraSaveManager::BackupFileName) + ".tmp"};
+  for (fs::directory_iterator it(engine::Paths::PersistentDataPath(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    for (const auto& prefix : prefixes)
+      if (name.rfind(prefix, 0) == 0) {
+        std::error_code ignore;
+        fs::remove(it->path(), ignore);
+      }
+  }
 }
 
 }  // namespace
@@ -192,6 +209,7 @@ bool VelmoraSaveManager::SaveProgress(VelmoraSaveData& data) {
 }
 
 VelmoraSaveData VelmoraSaveManager::LoadProgress() {
+  RemoveStaleTemporaries();
   const fs::path main = SavePath();
   std::error_code ec;
   if (!fs::exists(main, ec)) {

@@ -254,6 +254,12 @@ TEST_F(DialogRunner, VariablesAreReplacedInOnePass) {
   EXPECT_EQ(g->Variables.size(), 2u);
   EXPECT_TRUE(g->SetVariableValue("player", "Mei"));
   EXPECT_EQ(g->ApplyVariables("Hi {player}"), "Hi Mei");
+
+  // Whichever way round the variables are listed, a value that names one stays as it is.
+  DialogNodeGraph forward;
+  forward.Variables = {{"a", "{b}"}, {"b", "x"}, {"a", "second"}};
+  EXPECT_EQ(forward.ApplyVariables("{a}{b}"), "{b}x");
+  EXPECT_EQ(forward.GetVariableValue("a"), "{b}") << "the first of a key wins";
 }
 
 TEST_F(DialogRunner, AnswerTextsAreReadWithinBounds) {
@@ -316,4 +322,48 @@ TEST_F(DialogRunner, HighlightingAndCodePoints) {
   EXPECT_EQ(Utf8::Prefix("猫🐈x", 2), "猫🐈");
   EXPECT_EQ(Utf8::CodePointCount(std::string("a\xC3") + "b\xFF"), 4u) << "a broken sequence counts byte by byte";
   EXPECT_EQ(std::string(ToString(ECharacterConversationState::TalkingAlt)), "TalkingAlt");
+}
+
+// A hook that continues at once moves on one frame later, however long the run of lines.
+TEST_F(DialogRunner, AHookThatContinuesAtOnceStillStepsFrameByFrame) {
+  auto g = std::make_shared<DialogNodeGraph>();
+  std::shared_ptr<SentenceNode> previous;
+  for (int i = 0; i < 5000; ++i) {
+    auto s = g->AddNode<SentenceNode>("s" + std::to_string(i));
+    if (previous) DialogNodeGraph::Link(previous, s);
+    previous = s;
+  }
+  RunnerRig rig;
+  rig.runner->WaitForContinueInput = [](std::function<void()> proceed) { proceed(); };
+  int sentences = 0;
+  rig.runner->SentenceNodeActivated.Add([&] { ++sentences; });
+  rig.runner->StartDialog(g);
+  EXPECT_EQ(sentences, 1);
+  engine::Engine::RunFrames(10, 0.01);
+  EXPECT_EQ(sentences, 11);
+  engine::Engine::RunFrames(5000, 0.01);
+  EXPECT_EQ(rig.finished, 1);
+}
+
+// A node handed over from another graph keeps that graph alive while it plays.
+TEST_F(DialogRunner, ANodeOfAnotherGraphBringsItsGraphAlong) {
+  RunnerRig rig;
+  rig.runner->StartDialog(Fixture());
+  SentenceNode* foreign = nullptr;
+  {
+    auto other = LoadDialogGraph(std::string(R"({"Variables":[{"Key":"x","Value":"kept"}],
+      "NodesList":[{"id":"o","kind":"sentence","Text":"{x}"}]})")).graph;
+    foreign = dynamic_cast<SentenceNode*>((*other->NodesList)[0].get());
+    rig.runner->SetCurrentNodeAndHandleDialogGraph(foreign);
+  }
+  EXPECT_EQ(rig.runner->CurrentSentenceNode(), foreign);
+  EXPECT_EQ(rig.runner->CurrentSentenceNode()->GetText(), "kept");
+  ASSERT_TRUE(RunUntil([&] { return rig.proceed != nullptr; }));
+  rig.Continue();
+  engine::Engine::Tick(0.01);
+  EXPECT_EQ(rig.finished, 1);
+
+  SentenceNode loose;
+  rig.runner->SetCurrentNodeAndHandleDialogGraph(&loose);
+  EXPECT_TRUE(log.Contains("belongs to no graph", LogType::Warning));
 }

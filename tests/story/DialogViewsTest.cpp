@@ -312,6 +312,11 @@ TEST_F(CanvasView, PlaysTheFixtureOnItsPanels) {
   EXPECT_EQ(answers->GetButtonTextByIndex(1)->text, "No");
   EXPECT_TRUE(answers->GetButtonByIndex(1)->gameObject()->activeSelf());
   EXPECT_EQ(answers->GetButtonByIndex(2), nullptr);
+  // A language change reads the shown answers again.
+  graph->SetVariableValue("player", "Mei");
+  displayer->RefreshAnswerTexts();
+  EXPECT_EQ(answers->GetButtonTextByIndex(0)->text, "Yes, Mei");
+  graph->SetVariableValue("player", "Ren");
 
   ASSERT_TRUE(answers->GetButtonByIndex(0)->Press());
   EXPECT_TRUE(sentence->gameObject()->activeSelf());

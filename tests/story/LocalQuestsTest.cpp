@@ -116,6 +116,29 @@ TEST_F(LocalQuests, ADefinitionBecomesAQuestRecord) {
   EXPECT_EQ(empty->ToDto().Target, 0);
 }
 
+TEST_F(LocalQuests, DefinitionRecordsAreReadByMemberName) {
+  auto q = LocalQuestSO::FromJson(nlohmann::json::parse(R"({
+    "questId": "wheel", "title": "Wheel", "type": "Community", "status": "Completed", "repeatable": "Monthly",
+    "objectives": [ { "title": "Go", "target": 2, "hidden": true, "type": "Interact_wild_encounter" }, {} ],
+    "sap": 30, "flowerDome": true })"));
+  EXPECT_EQ(q->questId, "wheel");
+  EXPECT_EQ(q->characterId, "local_character");
+  EXPECT_EQ(q->type, CharacterQuestDetailsDtoType::Community);
+  EXPECT_EQ(q->status, ECharacterQuestStatus::Completed);
+  EXPECT_EQ(q->repeatable, EQuestRepeatFrequency::Monthly);
+  ASSERT_EQ(q->objectives.size(), 2u);
+  EXPECT_EQ(q->objectives[0].type, QuestObjectiveWithProgressDtoType::Interact_wild_encounter);
+  EXPECT_TRUE(q->objectives[0].hidden);
+  EXPECT_EQ(q->objectives[1].target, 1) << "the authored default";
+  EXPECT_EQ(q->sap, 30);
+  EXPECT_TRUE(q->flowerDome);
+  EXPECT_EQ(q->ToDto().Quest->Rewards->Resources->Sap, 30);
+  EXPECT_EQ(LocalQuestSO::FromJson(nlohmann::json::parse("{}"))->questId.size(), 36u) << "no id: a fresh one";
+  for (const char* bad : {"[]", R"({"status": "Done"})", R"({"status": 1})", R"({"sap": 1.5})", R"({"objectives": {}})",
+                          R"({"objectives": [{"target": "two"}]})", R"({"merlion": "yes"})"})
+    EXPECT_THROW(LocalQuestSO::FromJson(nlohmann::json::parse(bad)), std::runtime_error) << bad;
+}
+
 TEST_F(LocalQuests, GeneratedIdsAreLowerCaseHyphenatedGuids) {
   LocalQuestSO a, b;
   EXPECT_NE(a.questId, b.questId);

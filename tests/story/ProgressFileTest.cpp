@@ -1,7 +1,9 @@
 // The progress file: its fields and key order, every load fallback, the backup rule, the
 // normalisation of loaded records, failing disks and a save killed half-way.
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -266,6 +268,46 @@ TEST_F(ProgressFile, AFullDiskFailsTheSaveAndKeepsBothTheFileAndTheRecord) {
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
+// A real full disk: a 64 KiB tmpfs in the child's own mount namespace, filled to the brim
+// after a first good save.
+TEST_F(ProgressFile, ASaveOnAFullTmpfsFailsAndKeepsTheLastGoodFile) {
+  const fs::path mountPoint = dataDir / "small-disk";
+  fs::create_directories(mountPoint);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    engine::Debug::SetSink([](const engine::LogEntry&) {});
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+      _exit(77);
+    engine::Paths::SetPersistentDataPath(mountPoint);
+    VelmoraSaveData good = Sample(1, 5);
+    if (!VelmoraSaveManager::SaveProgress(good)) _exit(2);
+    const std::string goodBytes = ReadText(VelmoraSaveManager::SavePath());
+    {
+      std::ofstream filler(mountPoint / "filler", std::ios::binary);
+      const std::string block(4096, 'x');
+      while (filler.write(block.data(), block.size())) {
+      }
+    }
+    VelmoraSaveData next = Sample(3, 6);
+    VelmoraSaveData before = next;
+    bool saved = VelmoraSaveManager::SaveProgress(next);
+    next.lastSaveDate = before.lastSaveDate;
+    if (saved) _exit(3);
+    if (!(next == before)) _exit(4);
+    if (ReadText(VelmoraSaveManager::SavePath()) != goodBytes) _exit(5);
+    if (VelmoraSaveManager::LoadProgress().pawPoints != 5) _exit(6);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here; the size-limited file test stands in";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: first save failed, 3: the full disk reported success, 4: record changed, "
+                                       "5: main file changed, 6: the good record did not load";
+}
+
 // A child saves over and over and is killed at random moments; the next load always finds
 // the last save that returned, or the one in flight, never a fresh record.
 TEST_F(ProgressFile, ASaveKilledAtAnyPointLeavesTheLastOrPreviousGoodRecord) {
@@ -313,6 +355,23 @@ TEST_F(ProgressFile, ASaveKilledAtAnyPointLeavesTheLastOrPreviousGoodRecord) {
     onDisk = loaded.pawPoints;
   }
   EXPECT_GE(onDisk, 150) << "every round saves at least once";
+  // Loading cleared what the killed saves left half-written.
+  for (auto& e : fs::directory_iterator(dataDir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// A directory where the main file should be: it cannot be read, loaded past, or deleted.
+TEST_F(ProgressFile, AMainPathThatIsADirectoryFallsBackAndStopsTheDeletion) {
+  fs::create_directories(VelmoraSaveManager::SavePath() / "inside");
+  WriteText(VelmoraSaveManager::BackupPath(), Good(4));
+  EXPECT_EQ(VelmoraSaveManager::LoadProgress().pawPoints, 4);
+  EXPECT_TRUE(log.Contains("[VelmoraSaveManager] Failed to load progress: ", LogType::Error));
+  VelmoraSaveManager::DeleteSaveData();
+  EXPECT_TRUE(log.Contains("[VelmoraSaveManager] Failed to delete save data: ", LogType::Error));
+  EXPECT_TRUE(fs::exists(VelmoraSaveManager::BackupPath())) << "the deletion stops at the failure";
+  VelmoraSaveData d = Sample(1, 1);
+  EXPECT_FALSE(VelmoraSaveManager::SaveProgress(d));
+  EXPECT_EQ(ReadText(VelmoraSaveManager::BackupPath()), Good(4));
 }
 
 // ---- the handler ----

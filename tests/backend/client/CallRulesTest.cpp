@@ -231,3 +231,55 @@ TEST(ClientOwner, OneOwnerPerProcessWithoutAClientUntilItSetsOne) {
   for (auto* s : seen) EXPECT_EQ(s, seen[0]);
   EXPECT_FALSE(SampleOwner::Instance().HasClient());
 }
+
+TEST(ClientCallRules, AnHttpClientWithADispatcherGetsTheCompletionsAndContinuations) {
+  rawhttp::RawServer server([](const rawhttp::RawRequest&) { return rawhttp::Answer(200, R"({"userId":"u","balance":1})"); });
+  std::mutex mutex;
+  std::vector<std::function<void()>> posted;
+  engine::http::ClientOptions options;
+  options.dispatcher = [&](std::function<void()> f) {
+    std::lock_guard lock(mutex);
+    posted.push_back(std::move(f));
+  };
+  engine::http::HttpClient http(options);
+  SampleControllerClient client(server.Url("/"), &http);
+  auto pending = client.FindOneAsync("x");
+  std::thread::id ranOn;
+  pending.Then([&](const Pending<GetBalanceDTO>&) { ranOn = std::this_thread::get_id(); });
+  // Nothing completes until the loop that owns the dispatcher runs what was posted.
+  ASSERT_TRUE(server.WaitFor(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(pending.IsDone());
+  for (int round = 0; round < 200 && ranOn == std::thread::id(); ++round) {
+    std::vector<std::function<void()>> now;
+    {
+      std::lock_guard lock(mutex);
+      now.swap(posted);
+    }
+    for (auto& f : now) f();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+  EXPECT_EQ(pending.Get().UserId, "u");
+}
+
+TEST(ClientCallRules, BaseAddressAndReadingModeAreTakenWhenTheCallStarts) {
+  rawhttp::RawServer server([](const rawhttp::RawRequest&) {
+    return rawhttp::RawReply::Send("").Wait(std::chrono::milliseconds(200)).Then(
+        "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nnope!");
+  });
+  engine::http::HttpClient http;
+  SampleControllerClient client(server.Url("/first"), &http);
+  client.ReadResponseAsString(true);
+  auto pending = client.FindOneAsync("x");
+  client.ReadResponseAsString(false);
+  client.BaseUrl(server.Url("/second"));
+  try {
+    pending.Get();
+    ADD_FAILURE();
+  } catch (const ApiException<>& e) {
+    EXPECT_EQ(std::string(e.what()).substr(0, 51), "Could not deserialize the response body string as O");
+    EXPECT_EQ(e.Response(), "nope!");
+  }
+  EXPECT_EQ(server.Requests()[0].RequestLine(), "GET /first/portals/x/balance HTTP/1.1");
+}

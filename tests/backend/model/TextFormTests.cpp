@@ -76,6 +76,8 @@ TEST(WireNumbers, NumbersBeyondTheJsonLibraryTypesAreKeptAsWritten) {
     SCOPED_TRACE(n);
     const std::string extension = std::string(R"({"message":"m","items":[],"error":"Conflict","x":)") + n + "}";
     EXPECT_EQ(RoundTrip<ConflictResponseDto>(extension), extension);
+    std::istringstream stream(extension);
+    EXPECT_EQ(Wire::Write(Wire::Read<ConflictResponseDto>(stream)), extension);
     const std::string text = std::string(R"({"message":)") + n + R"(,"items":[],"error":"e"})";
     EXPECT_EQ(Wire::Read<ConflictResponseDto>(text).Message, n);
     EXPECT_EQ(Wire::FromJson<ConflictResponseDto>(Wire::Parse(text)).Message, n);
@@ -246,23 +248,26 @@ TEST(WireScale, ManyMemberNamesAreReadInLinearTime) {
   };
   auto seconds = [](const std::string& text) {
     double best = 1e9;
-    for (int round = 0; round < 3; ++round) {
+    // The best of several rounds, so that a busy machine does not decide.
+    for (int round = 0; round < 5; ++round) {
       const auto start = std::chrono::steady_clock::now();
       const auto a = Wire::Read<ForbiddenResponseDto>(text);
-      const auto b = Wire::FromJson<ForbiddenResponseDto>(Wire::Parse(text));
       const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       best = std::min(best, s);
-      EXPECT_EQ(a.AdditionalProperties.size(), b.AdditionalProperties.size());
     }
     return best;
   };
-  const int small = 2000, large = 16000;
+  // Linear reading takes about 32 times as long for 32 times the names, quadratic about 1000.
+  const int small = 2000, large = 64000;
   const std::string bigText = body(large);
   const auto big = Wire::Read<ForbiddenResponseDto>(bigText);
   ASSERT_EQ(big.AdditionalProperties.size(), static_cast<std::size_t>(large));
   ASSERT_EQ(big.Details->size(), static_cast<std::size_t>(large));
-  EXPECT_EQ(big.AdditionalProperties.at("e15999"), Json(15999));
+  EXPECT_EQ(big.AdditionalProperties.at("e63999"), Json(63999));
+  const auto tree = Wire::FromJson<ForbiddenResponseDto>(Wire::Parse(bigText));
+  EXPECT_EQ(tree.AdditionalProperties.size(), static_cast<std::size_t>(large));
+  EXPECT_EQ(Wire::Write(tree), bigText);
   EXPECT_EQ(Wire::Write(big), bigText) << "members keep their order";
   const double ratio = seconds(bigText) / seconds(body(small));
-  EXPECT_LT(ratio, 24.0) << "eight times the names took " << ratio << " times as long";
+  EXPECT_LT(ratio, 160.0) << "thirty-two times the names took " << ratio << " times as long";
 }

@@ -211,3 +211,27 @@ TEST(HttpTransportRules, CancelBeforeHeadersTakesEffectOnlyBeforeThem) {
   EXPECT_EQ(r.error, Error::None);
   EXPECT_EQ(r.body, "abcd");
 }
+
+TEST(HttpTransportRules, RunHereTakesAQueuedRequestOnTheCallingThread) {
+  RawServer server([](const RawRequest& r) {
+    if (r.RequestLine().find("/slow") != std::string::npos) return RawReply::Send("").Wait(300ms).Then("HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\ns");
+    return Answer(200, "q");
+  });
+  HttpClient client(OneWorker());
+  std::promise<std::thread::id> slowDone;
+  auto busy = client.Send(Make("GET", server.Url("/slow")), [&](Response) { slowDone.set_value(std::this_thread::get_id()); });
+  ASSERT_TRUE(server.WaitFor(1));  // the only worker is busy
+  std::thread::id ranOn;
+  std::string body;
+  auto queued = client.Send(Make("GET", server.Url("/quick")), [&](Response r) {
+    ranOn = std::this_thread::get_id();
+    body = r.body;
+  });
+  EXPECT_FALSE(client.RunHere(*busy)) << "a worker has it";
+  ASSERT_TRUE(client.RunHere(*queued));
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+  EXPECT_EQ(body, "q");
+  EXPECT_TRUE(queued->IsDone());
+  EXPECT_FALSE(client.RunHere(*queued)) << "done already";
+  EXPECT_NE(slowDone.get_future().get(), std::this_thread::get_id());
+}
