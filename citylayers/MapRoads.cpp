@@ -432,7 +432,7 @@ engine::GameObject* MapRoads::Create(int typeId, glm::vec3 startPosition) {
 
 // ---- MapRoads: end connections ----
 
-bool MapRoads::IsStartOrEndConnected(const MapRoad* road, bool& start, bool& end) const {
+bool MapRoads::ScanEnds(const MapRoad* road, bool& start, bool& end, bool otherLayersOnly) const {
     start = end = false;
     Data* data = GetData();
     if (!road || !road->way || !data || !data->db) return false;
@@ -440,7 +440,7 @@ bool MapRoads::IsStartOrEndConnected(const MapRoad* road, bool& start, bool& end
     const OSM_Node* e = data->db->GetEndNode(&*road->way);
     for (MapRoad* r : GetMapRoads(true, -1, true)) {
         if (start && end) break;
-        if (!r->way) continue;
+        if (!r->way || (otherLayersOnly && r->layer == road->layer)) continue;
         const bool same = r->way->unique_id == road->way->unique_id;
         if (!start && s) start = same ? r->way->NodeInstances(s->unique_id) > 1 : r->way->HasNode(s->unique_id);
         if (!end && e) end = same ? r->way->NodeInstances(e->unique_id) > 1 : r->way->HasNode(e->unique_id);
@@ -448,20 +448,12 @@ bool MapRoads::IsStartOrEndConnected(const MapRoad* road, bool& start, bool& end
     return start || end;
 }
 
+bool MapRoads::IsStartOrEndConnected(const MapRoad* road, bool& start, bool& end) const {
+    return ScanEnds(road, start, end, false);
+}
+
 bool MapRoads::AreLinkedRoadsOnDifferentLayer(const MapRoad* road, bool& start, bool& end) const {
-    start = end = false;
-    Data* data = GetData();
-    if (!road || !road->way || !data || !data->db) return false;
-    const OSM_Node* s = data->db->GetStartNode(&*road->way);
-    const OSM_Node* e = data->db->GetEndNode(&*road->way);
-    for (MapRoad* r : GetMapRoads(true, -1, true)) {
-        if (start && end) break;
-        if (!r->way || r->layer == road->layer) continue;
-        const bool same = r->way->unique_id == road->way->unique_id;
-        if (!start && s) start = same ? r->way->NodeInstances(s->unique_id) > 1 : r->way->HasNode(s->unique_id);
-        if (!end && e) end = same ? r->way->NodeInstances(e->unique_id) > 1 : r->way->HasNode(e->unique_id);
-    }
-    return start || end;
+    return ScanEnds(road, start, end, true);
 }
 
 MapRoads::NodeIndex::NodeIndex(const std::vector<MapRoad*>& curbed) {
@@ -1022,22 +1014,7 @@ glm::vec3 MapRoad::GetCentre(bool forceRefresh) {
     return centre;
 }
 
-Rect MapRoad::GetBounds() const {
-    if (!polyWorldFast || polyWorldFast->empty()) return {};
-    float minX = std::numeric_limits<float>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
-    bool any = false;
-    for (const auto& path : *polyWorldFast)
-        for (const auto& p : path) {
-            const float x = static_cast<float>(p.X) / 1000000.0f, y = static_cast<float>(p.Y) / 1000000.0f;
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-            any = true;
-        }
-    if (!any) return {};
-    return {minX, minY, maxX - minX, maxY - minY};
-}
+Rect MapRoad::GetBounds() const { return polyWorldFast ? BoundsOfPaths(*polyWorldFast) : Rect{}; }
 
 std::vector<engine::GameObject*> MapRoad::GetShapeNodes() const {
     std::vector<engine::GameObject*> out;

@@ -154,6 +154,8 @@ public:
 
 private:
     engine::GameObject* NewRoadObject(const std::string& name);
+    // The pairwise end scan over the curbed list, optionally only of roads on other layers.
+    bool ScanEnds(const MapRoad* road, bool& start, bool& end, bool otherLayersOnly) const;
 };
 
 class MapRoad : public Metrofab::MapRoad {

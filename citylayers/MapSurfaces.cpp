@@ -615,11 +615,12 @@ glm::vec3 MapSurface::GetCentre(bool forceRefresh) {
     return centre;
 }
 
-Rect MapSurface::GetBounds() const {
-    if (!polyRoad || polyRoad->empty()) return {};
+Rect MapSurface::GetBounds() const { return polyRoad ? BoundsOfPaths(*polyRoad) : Rect{}; }
+
+Rect BoundsOfPaths(const ClipperLib::Paths& paths) {
     float minX = std::numeric_limits<float>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
     bool any = false;
-    for (const auto& path : *polyRoad)
+    for (const auto& path : paths)
         for (const auto& p : path) {
             const float x = static_cast<float>(p.X) / 1000000.0f, y = static_cast<float>(p.Y) / 1000000.0f;
             minX = std::min(minX, x);

@@ -134,6 +134,9 @@ struct SortMapSurfacesByDrawOrder {
     bool operator()(MapSurface* a, MapSurface* b) const { return Compare(a, b) < 0; }
 };
 
+// The rectangle enclosing every point of the micrometre paths, in metres; zero when there is none.
+Rect BoundsOfPaths(const ClipperLib::Paths& paths);
+
 // Which of the outlines are holes: those inside an odd number of the others.
 std::vector<bool> HolesByContainment(const std::vector<std::vector<glm::vec2>>& outlines);
 

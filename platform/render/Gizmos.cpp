@@ -15,30 +15,15 @@ std::vector<GizmoDraw>& Recorded() {
 Color Gizmos::color = Color::white();
 
 void Gizmos::DrawLine(glm::vec3 from, glm::vec3 to) {
-    GizmoDraw d;
-    d.kind = GizmoKind::Line;
-    d.color = color;
-    d.from = from;
-    d.to = to;
-    Recorded().push_back(d);
+    Recorded().push_back({GizmoKind::Line, color, from, to, glm::vec3(0.0f), 0.0f});
 }
 
 void Gizmos::DrawWireSphere(glm::vec3 center, float radius) {
-    GizmoDraw d;
-    d.kind = GizmoKind::WireSphere;
-    d.color = color;
-    d.from = center;
-    d.radius = radius;
-    Recorded().push_back(d);
+    Recorded().push_back({GizmoKind::WireSphere, color, center, glm::vec3(0.0f), glm::vec3(0.0f), radius});
 }
 
 void Gizmos::DrawWireCube(glm::vec3 center, glm::vec3 size) {
-    GizmoDraw d;
-    d.kind = GizmoKind::WireCube;
-    d.color = color;
-    d.from = center;
-    d.size = size;
-    Recorded().push_back(d);
+    Recorded().push_back({GizmoKind::WireCube, color, center, glm::vec3(0.0f), size, 0.0f});
 }
 
 void Gizmos::DrawPass() {
