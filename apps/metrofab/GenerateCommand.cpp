@@ -20,6 +20,8 @@
 #include <pugixml.hpp>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -57,12 +59,41 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
     return tail == suffix;
 }
 
+// The square the picture shows: the roads' outlines with a margin, else the map area.
+struct Frame {
+    glm::vec2 corner{0.0f};
+    float size = 1.0f;
+};
+Frame PictureFrame(Layers::CityGenerator& generator) {
+    float minX = std::numeric_limits<float>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+    for (Layers::MapRoad* r : generator.roads().GetMapRoads(false, -1, true)) {
+        if (!r->polyWorldFast) r->CalculatePolyWorldFast();
+        const Rect b = r->GetBounds();
+        if (b.width <= 0 && b.height <= 0) continue;
+        minX = std::min(minX, b.x);
+        minY = std::min(minY, b.y);
+        maxX = std::max(maxX, b.x + b.width);
+        maxY = std::max(maxY, b.y + b.height);
+    }
+    Frame f;
+    if (!std::isfinite(minX)) {
+        const Data& data = generator.data();
+        f.corner = data.GetTerrainPosition(data.tile.x, data.tile.y);
+        f.size = static_cast<float>(data.GetTerrainSize() * data.area);
+        return f;
+    }
+    const float margin = 20.0f;
+    f.size = std::max(maxX - minX, maxY - minY) + 2 * margin;
+    f.corner = {(minX + maxX - f.size) / 2, (minY + maxY - f.size) / 2};
+    return f;
+}
+
 }  // namespace
 
 size_t DrawNearestRoadProbes(Layers::CityGenerator& generator, int perSide) {
-    const Data& data = generator.data();
-    const float size = static_cast<float>(data.GetTerrainSize() * data.area);
-    const glm::vec2 corner = data.GetTerrainPosition(data.tile.x, data.tile.y);
+    const Frame frame = PictureFrame(generator);
+    const float size = frame.size;
+    const glm::vec2 corner = frame.corner;
     auto* holder = engine::GameObject::Create("Nearest road probes");
     std::vector<glm::vec3> probes;
     for (int j = 0; j < perSide; ++j)
@@ -76,7 +107,7 @@ size_t DrawNearestRoadProbes(Layers::CityGenerator& generator, int perSide) {
         }
     engine::Gizmos::DrawPass();
     const size_t lines = engine::Gizmos::Draws().size();
-    // The probes and the map area, drawn by the tool itself.
+    // The probes and the frame they cover, drawn by the tool itself.
     engine::Gizmos::color = engine::Color{1.0f, 0.8f, 0.0f, 1.0f};
     for (const auto& p : probes) engine::Gizmos::DrawWireSphere(p, 2.0f);
     engine::Gizmos::color = engine::Color{0.2f, 0.2f, 0.2f, 1.0f};
@@ -86,9 +117,9 @@ size_t DrawNearestRoadProbes(Layers::CityGenerator& generator, int perSide) {
 }
 
 bool WriteDebugPicture(const std::string& path, Layers::CityGenerator& generator, std::string& error) {
-    const Data& data = generator.data();
-    const double size = static_cast<double>(data.GetTerrainSize() * data.area);
-    const glm::vec2 corner = data.GetTerrainPosition(data.tile.x, data.tile.y);
+    const Frame frame = PictureFrame(generator);
+    const double size = frame.size;
+    const glm::vec2 corner = frame.corner;
     const double margin = 20.0;
     const double scale = std::min(4.0, 2000.0 / size);
     const int pixels = static_cast<int>(std::ceil(size * scale + 2 * margin));

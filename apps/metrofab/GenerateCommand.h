@@ -10,7 +10,7 @@ class CityGenerator;
 
 namespace Metrofab::Tool {
 
-// Puts perSide x perSide nearest-road probes over the map area, runs the scene-view drawing
+// Puts perSide x perSide nearest-road probes over the roads (the map area without roads), runs the scene-view drawing
 // pass and adds the probes and the map area to the recorded drawing; returns the number of
 // lines the probes drew.
 size_t DrawNearestRoadProbes(Layers::CityGenerator& generator, int perSide);
