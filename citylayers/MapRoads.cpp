@@ -74,7 +74,8 @@ ClipperLib::Paths Offset(const ClipperLib::Paths& lines, bool closed, double del
     return out;
 }
 
-bool SameRecord(const OSM_Node* a, const OSM_Node* b) { return a && b && a == b; }
+// One record: the database answers the first record of an id, so equal ids are one record.
+bool SameRecord(const OSM_Node* a, const OSM_Node* b) { return a && b && a->unique_id == b->unique_id; }
 
 }  // namespace
 
@@ -517,26 +518,33 @@ std::vector<MapRoad*> MapRoads::GetLinkedRoads(const MapRoad* road, bool include
     return out;
 }
 
-int64_t MapRoads::EvaluateHeightCurve(glm::vec2 point, const std::vector<MapRoad*>& linkedRoads) const {
+MapRoads::HeightLines MapRoads::LinesOf(const std::vector<MapRoad*>& linkedRoads) {
     // Each line remembers its road: roads without a centre line are left out of the lines,
     // and must not shift which road a line index names.
-    std::vector<std::vector<glm::vec2>> lines;
-    std::vector<MapRoad*> owners;
+    HeightLines h;
     for (MapRoad* r : linkedRoads) {
         if (!r) continue;
-        auto positions = r->GetPositions();
+        const auto positions = r->GetPositions();
         if (!positions) continue;
         std::vector<glm::vec2> line;
         line.reserve(positions->size());
         for (const auto& p : *positions) line.emplace_back(p.x, p.z);
-        lines.push_back(std::move(line));
-        owners.push_back(r);
+        h.lines.push_back(std::move(line));
+        h.owners.push_back(r);
     }
-    if (lines.empty()) return 0;
+    return h;
+}
+
+int64_t MapRoads::EvaluateHeightOnLines(glm::vec2 point, const HeightLines& h) {
+    if (h.lines.empty()) return 0;
     int k = 0;
-    const float t = Utility::GetClosestPositionOnLines(point, lines, k);
-    if (k < 0 || static_cast<size_t>(k) >= owners.size()) return 0;
-    return static_cast<int64_t>(owners[static_cast<size_t>(k)]->heightCurve.Evaluate(t) * 1000000.0f);
+    const float t = Utility::GetClosestPositionOnLines(point, h.lines, k);
+    if (k < 0 || static_cast<size_t>(k) >= h.owners.size()) return 0;
+    return static_cast<int64_t>(h.owners[static_cast<size_t>(k)]->heightCurve.Evaluate(t) * 1000000.0f);
+}
+
+int64_t MapRoads::EvaluateHeightCurve(glm::vec2 point, const std::vector<MapRoad*>& linkedRoads) const {
+    return EvaluateHeightOnLines(point, LinesOf(linkedRoads));
 }
 
 MapRoad* MapRoads::GetNearestRoad(glm::vec2 point, glm::vec2& closest, bool curbedOnly) const {
@@ -882,7 +890,8 @@ Paths3 MapRoad::OffsetRoadWithHeight(const Path3& line, const std::vector<MapRoa
     offsetter.AddPath(flat, joinType, endType);
     ClipperLib::Paths result;
     offsetter.Execute(result, static_cast<double>(offset) * kScale);
-    const MapRoads* roads = MapRoads::Get();
+    // The linked roads' lines are read once for every vertex.
+    const auto lines = MapRoads::LinesOf(linkedRoads);
     Paths3 out;
     out.reserve(result.size());
     for (const auto& path : result) {
@@ -891,7 +900,7 @@ Paths3 MapRoad::OffsetRoadWithHeight(const Path3& line, const std::vector<MapRoa
         for (const auto& q : path) {
             const glm::vec2 at(static_cast<float>(static_cast<double>(q.X) / kScale),
                                static_cast<float>(static_cast<double>(q.Y) / kScale));
-            p3.push_back({q.X, q.Y, roads ? roads->EvaluateHeightCurve(at, linkedRoads) : 0});
+            p3.push_back({q.X, q.Y, MapRoads::EvaluateHeightOnLines(at, lines)});
         }
         out.push_back(std::move(p3));
     }

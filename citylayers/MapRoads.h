@@ -121,6 +121,13 @@ public:
     std::vector<MapRoad*> GetLinkedRoads(const MapRoad* road, bool includeSubject) const;
     // Height in layer units x 1,000,000 of the closest linked road's curve at the point.
     int64_t EvaluateHeightCurve(glm::vec2 point, const std::vector<MapRoad*>& linkedRoads) const;
+    // The linked roads' centre lines with the road of each, read once for many points.
+    struct HeightLines {
+        std::vector<std::vector<glm::vec2>> lines;
+        std::vector<MapRoad*> owners;
+    };
+    static HeightLines LinesOf(const std::vector<MapRoad*>& linkedRoads);
+    static int64_t EvaluateHeightOnLines(glm::vec2 point, const HeightLines& lines);
     MapRoad* GetNearestRoad(glm::vec2 point, glm::vec2& closest, bool curbedOnly) const;
     void Clip(ClipperLib::Clipper& clipper, const Rect& rect, bool ignoreTracks, bool includeSidewalks) const;
     MapRoad* GetMapRoadAtWorldPosition(float x, float z, float radius) const;
