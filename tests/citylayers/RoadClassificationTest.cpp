@@ -3,6 +3,7 @@
 #include "citymodel/Data.h"
 
 #include "platform/GameObject.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/Random.h"
 
 #include <random>
@@ -151,6 +152,19 @@ TEST_F(RoadClassification, HandMadeRoads) {
     EXPECT_FLOAT_EQ(r->markingPriority, 7.0f);
     ASSERT_NE(r->GetShape(), nullptr);
     EXPECT_EQ(r->GetShape()->GetPositionsCount(0, false), 1);
+
+    // Constructed from its own points: an open line, smoothed when asked, with its map mesh.
+    const std::vector<glm::vec3> pts{{100, 0, 100}, {200, 0, 100}, {200, 0, 200}, {100, 0, 200}};
+    auto* bent = roads().Create(roads().GetRoad(0), pts)->GetComponent<MapRoad>();
+    bent->splineFactor = 3;
+    bent->Construct(false);
+    EXPECT_FALSE(bent->IsClosed());
+    EXPECT_EQ(bent->GetShape()->GetPositionsCount(0, false), 3 * 4 + 1);
+    EXPECT_NE(bent->GetComponent<engine::MeshFilter>(), nullptr);
+    const glm::vec3 c = bent->GetCentre(false);
+    EXPECT_NEAR(c.x, 150.0f, 5.0f);
+    EXPECT_NEAR(c.z, 150.0f, 30.0f);
+    EXPECT_EQ(bent->GetCentre(false), c);  // cached
 
     auto* turning = roads().Create(4, glm::vec3(20, 0, 30));
     auto* t = turning->GetComponent<MapRoad>();
