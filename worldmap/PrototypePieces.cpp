@@ -16,9 +16,6 @@ namespace OmbrelMap {
 
 namespace {
 
-constexpr const char* kColorSlider = "_ColorChangeSlider";
-constexpr const char* kHitPoint = "_HitPoint";
-
 // The point of a box or sphere collider nearest to a world point; other shapes give their
 // object's position.
 glm::vec3 ClosestPoint(const engine::Collider& collider, glm::vec3 point) {
@@ -45,7 +42,7 @@ void MOCK_SpeedBarrier::Awake() {
   if (!_collider) _collider = GetComponent<engine::Collider>();
   if (targetRenderer && _material) {
     _mat = std::make_shared<engine::Material>(*_material);
-    _mat->floats[kColorSlider] = 0.0f;
+    _mat->floats[_colorHash] = 0.0f;
     targetRenderer->sharedMaterial = _mat;
   }
 }
@@ -116,15 +113,15 @@ void MOCK_SpeedBarrier::OnSpeedProgress(float progress) {
 
 engine::Task<void> MOCK_SpeedBarrier::BlendColour(std::shared_ptr<engine::Material> mat, float target,
                                                   std::stop_token token) {
-  const float start = mat->floats[kColorSlider];
+  const float start = mat->floats[_colorHash];
   float elapsed = 0.0f;
   while (elapsed < kBlendDuration) {
     if (token.stop_requested()) co_return;
     elapsed += engine::Time::deltaTime();
-    mat->floats[kColorSlider] = start + (target - start) * std::clamp(elapsed / kBlendDuration, 0.0f, 1.0f);
+    mat->floats[_colorHash] = start + (target - start) * std::clamp(elapsed / kBlendDuration, 0.0f, 1.0f);
     co_await engine::NextFrame();
   }
-  if (!token.stop_requested()) mat->floats[kColorSlider] = target;
+  if (!token.stop_requested()) mat->floats[_colorHash] = target;
 }
 
 void MOCK_SpeedBarrier::OnTriggerEnter(engine::Collider& other) {
@@ -136,11 +133,11 @@ void MOCK_SpeedBarrier::OnTriggerEnter(engine::Collider& other) {
     const glm::vec3 a = ClosestPoint(*own, other.transform()->position());
     const glm::vec3 b = ClosestPoint(other, transform()->position());
     const glm::vec3 hit = (a + b) * 0.5f + glm::vec3(0.0f, 1.5f, 0.0f);
-    if (_mat) _mat->vectors[kHitPoint] = glm::vec4(hit, 0.0f);
-    if (auto* anim = animator.Get()) anim->SetTrigger("Hit");
+    if (_mat) _mat->vectors[_hitPointHash] = glm::vec4(hit, 0.0f);
+    if (auto* anim = animator.Get()) anim->SetTrigger(_hitHash);
     return;
   }
-  if (auto* anim = animator.Get()) anim->SetTrigger("Destroy");
+  if (auto* anim = animator.Get()) anim->SetTrigger(_destroyHash);
   OnPlayerPassBarrier.Invoke();
   Unsubscribe();
 }

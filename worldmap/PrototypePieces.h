@@ -59,6 +59,11 @@ class MOCK_SpeedBarrier : public engine::MonoBehaviour, public engine::PhysicsMe
   void Unsubscribe();
   static engine::Task<void> BlendColour(std::shared_ptr<engine::Material> mat, float target, std::stop_token token);
 
+  static constexpr const char* _hitHash = "Hit";
+  static constexpr const char* _destroyHash = "Destroy";
+  static constexpr const char* _hitPointHash = "_HitPoint";
+  static constexpr const char* _colorHash = "_ColorChangeSlider";
+
   std::shared_ptr<engine::Material> _mat;
   float _requiredProgress = 0.0f;
   engine::Ref<MapPlayerMovement> _player;
