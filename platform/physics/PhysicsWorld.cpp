@@ -403,6 +403,14 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
     impl_->world.updateSingleAabb(c.object.get());
 }
 
+btDiscreteDynamicsWorld& PhysicsWorld::NativeWorld() { return impl_->world; }
+btCollisionObject* PhysicsWorld::NativeObject(ColliderId id) const {
+    auto it = impl_->colliders.find(id);
+    return it == impl_->colliders.end() ? nullptr : it->second.object.get();
+}
+bool PhysicsWorld::IsColliderEnabled(ColliderId id) const { return impl_->Get(id).enabled; }
+bool PhysicsWorld::IsColliderTrigger(ColliderId id) const { return impl_->Get(id).trigger; }
+
 std::vector<ColliderId> PhysicsWorld::Overlapping(ColliderId id) {
     Sync();
     auto& c = impl_->Get(id);
