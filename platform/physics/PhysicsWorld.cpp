@@ -383,7 +383,14 @@ void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
 }
 int PhysicsWorld::GetColliderLayer(ColliderId id) const { return impl_->Get(id).layer; }
 void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) { impl_->Get(id).enabled = enabled; }
-void PhysicsWorld::SetColliderTrigger(ColliderId id, bool trigger) { impl_->Get(id).trigger = trigger; }
+void PhysicsWorld::SetColliderTrigger(ColliderId id, bool trigger) {
+    auto& c = impl_->Get(id);
+    c.trigger = trigger;
+    // A trigger reports overlaps but stops no rigid body.
+    int flags = c.object->getCollisionFlags();
+    c.object->setCollisionFlags(trigger ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
+                                        : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+}
 void* PhysicsWorld::GetColliderOwner(ColliderId id) const { return impl_->Get(id).owner; }
 BodyId PhysicsWorld::GetColliderBody(ColliderId id) const { return impl_->Get(id).body; }
 std::size_t PhysicsWorld::ColliderCount() const { return impl_->colliders.size(); }
