@@ -19,41 +19,64 @@ namespace Metrofab {
 
 namespace {
 
-const char* Required(const pugi::xml_node& el, const char* name) {
-    pugi::xml_attribute a = el.attribute(name);
-    if (!a) {
-        throw OsmFormatError(std::string("Database - element \"") + el.name() + "\" lacks the attribute \"" + name +
-                             "\"" + (el.attribute("id") ? std::string(" (id ") + el.attribute("id").value() + ")" : ""));
-    }
-    return a.value();
+// Whether the parser's name s is exactly name (both are short: no library call).
+inline bool Named(const char* s, std::string_view name) {
+    for (char c : name)
+        if (*s++ != c) return false;
+    return *s == '\0';
 }
 
-uint64_t ParseId(const pugi::xml_node& el, const char* name) {
-    const char* text = Required(el, name);
+// The first attribute of that name, as pugixml's attribute() finds it.
+inline const char* Attribute(const pugi::xml_node& el, std::string_view name) {
+    for (pugi::xml_attribute a = el.first_attribute(); a; a = a.next_attribute())
+        if (Named(a.name(), name)) return a.value();
+    return nullptr;
+}
+
+[[noreturn]] void Lacks(const pugi::xml_node& el, std::string_view name) {
+    const char* id = Attribute(el, "id");
+    throw OsmFormatError(std::string("Database - element \"") + el.name() + "\" lacks the attribute \"" +
+                         std::string(name) + "\"" + (id ? std::string(" (id ") + id + ")" : ""));
+}
+
+const char* Required(const pugi::xml_node& el, std::string_view name) {
+    const char* v = Attribute(el, name);
+    if (!v) Lacks(el, name);
+    return v;
+}
+
+uint64_t ParseId(const pugi::xml_node& el, std::string_view name, const char* text) {
+    if (!text) Lacks(el, name);
     const size_t len = std::strlen(text);
     uint64_t v = 0;
     auto [ptr, ec] = std::from_chars(text, text + len, v);
     if (ec != std::errc() || ptr != text + len || len == 0)
-        throw OsmFormatError(std::string("Database - \"") + name + "\" of element \"" + el.name() +
+        throw OsmFormatError(std::string("Database - \"") + std::string(name) + "\" of element \"" + el.name() +
                              "\" is not an unsigned integer: \"" + text + "\"");
     return v;
 }
 
-double ParseCoordinate(const pugi::xml_node& el, const char* name) {
-    const char* text = Required(el, name);
+uint64_t ParseId(const pugi::xml_node& el, std::string_view name) { return ParseId(el, name, Attribute(el, name)); }
+
+double ParseCoordinate(const pugi::xml_node& el, std::string_view name, const char* text) {
+    if (!text) Lacks(el, name);
     const size_t len = std::strlen(text);
     double v = 0;
     auto [ptr, ec] = std::from_chars(text, text + len, v);
     if (ec != std::errc() || ptr != text + len || len == 0 || !std::isfinite(v))
-        throw OsmFormatError(std::string("Database - \"") + name + "\" of element \"" + el.name() +
+        throw OsmFormatError(std::string("Database - \"") + std::string(name) + "\" of element \"" + el.name() +
                              "\" is not a number: \"" + text + "\"");
     return v;
 }
 
 // Elements with a "visible" attribute are kept only when it is exactly "true".
-bool Visible(const pugi::xml_node& el) {
-    pugi::xml_attribute a = el.attribute("visible");
-    return !a || std::strcmp(a.value(), "true") == 0;
+bool Visible(const char* visible) { return !visible || std::strcmp(visible, "true") == 0; }
+bool Visible(const pugi::xml_node& el) { return Visible(Attribute(el, "visible")); }
+
+// The children of that name in document order, as child()/next_sibling() walk them.
+template <class F> void ForEachChild(const pugi::xml_node& el, std::string_view name, F f) {
+    for (pugi::xml_node c = el.first_child(); c; c = c.next_sibling())
+        if (Named(c.name(), name)) f(c);
 }
 
 // Room for every element of that name, so that large imports append without regrowing.
@@ -70,7 +93,11 @@ pugi::xml_node Root(const pugi::xml_document& doc) {
     return root;
 }
 
-OSM_Tag ReadTag(const pugi::xml_node& t) { return OSM_Tag(Required(t, "k"), Required(t, "v")); }
+// "v" is asked for first, as the reading has always done: a tag lacking both is reported by its "v".
+OSM_Tag ReadTag(const pugi::xml_node& t) {
+    const char* v = Required(t, "v");
+    return OSM_Tag(Required(t, "k"), v);
+}
 
 struct RelationTypeName {
     const char* text;
@@ -157,29 +184,38 @@ void CheckXmlFile(const std::string& path) {
 }
 
 bool ReadNode(const pugi::xml_node& el, OSM_Node& node) {
-    if (!Visible(el)) return false;
-    node.unique_id = ParseId(el, "id");
-    node.location.latitude = ParseCoordinate(el, "lat");
-    node.location.longitude = ParseCoordinate(el, "lon");
-    for (pugi::xml_node t = el.child("tag"); t; t = t.next_sibling("tag")) {
+    // One walk over the attributes finds the first of each name.
+    const char *visible = nullptr, *id = nullptr, *lat = nullptr, *lon = nullptr;
+    for (pugi::xml_attribute a = el.first_attribute(); a; a = a.next_attribute()) {
+        const char* n = a.name();
+        if (!id && Named(n, "id")) id = a.value();
+        else if (!lat && Named(n, "lat")) lat = a.value();
+        else if (!lon && Named(n, "lon")) lon = a.value();
+        else if (!visible && Named(n, "visible")) visible = a.value();
+    }
+    if (!Visible(visible)) return false;
+    node.unique_id = ParseId(el, "id", id);
+    node.location.latitude = ParseCoordinate(el, "lat", lat);
+    node.location.longitude = ParseCoordinate(el, "lon", lon);
+    ForEachChild(el, "tag", [&](const pugi::xml_node& t) {
         node.tags.push_back(ReadTag(t));
         if (node.tags.back().key == "entrance") node.type = NODE_TYPE::Entrance;
-    }
+    });
     return true;
 }
 
 bool ReadWay(const pugi::xml_node& el, OSM_Way& way) {
     if (!Visible(el)) return false;
     way.unique_id = ParseId(el, "id");
-    for (pugi::xml_node nd = el.child("nd"); nd; nd = nd.next_sibling("nd")) way.nodes.push_back(ParseId(nd, "ref"));
-    for (pugi::xml_node t = el.child("tag"); t; t = t.next_sibling("tag")) way.tags.push_back(ReadTag(t));
+    ForEachChild(el, "nd", [&](const pugi::xml_node& nd) { way.nodes.push_back(ParseId(nd, "ref")); });
+    ForEachChild(el, "tag", [&](const pugi::xml_node& t) { way.tags.push_back(ReadTag(t)); });
     return true;
 }
 
 bool ReadRelation(const pugi::xml_node& el, int32_t maxWaysInRelation, OSM_Relation& rel, std::string& tooLong) {
     if (!Visible(el)) return false;
     rel.unique_id = ParseId(el, "id");
-    for (pugi::xml_node m = el.child("member"); m; m = m.next_sibling("member")) {
+    ForEachChild(el, "member", [&](const pugi::xml_node& m) {
         const std::string_view type = Required(m, "type");
         if (type == "node") {
             rel.nodes.push_back(ParseId(m, "ref"));
@@ -189,14 +225,14 @@ bool ReadRelation(const pugi::xml_node& el, int32_t maxWaysInRelation, OSM_Relat
         } else if (type == "relation") {
             rel.relations.push_back(ParseId(m, "ref"));
         }
-    }
-    for (pugi::xml_node t = el.child("tag"); t; t = t.next_sibling("tag")) {
+    });
+    ForEachChild(el, "tag", [&](const pugi::xml_node& t) {
         rel.tags.push_back(ReadTag(t));
         const OSM_Tag& tag = rel.tags.back();
-        if (tag.key != "type") continue;
+        if (tag.key != "type") return;
         for (const auto& entry : kRelationTypes)
             if (tag.value == entry.text) rel.type = entry.type;
-    }
+    });
     if (rel.type != RELATION_TYPE::MULTIPOLYGON) return false;
     if (rel.ways.size() > static_cast<size_t>(std::max<int32_t>(maxWaysInRelation, 0)) || maxWaysInRelation < 0) {
         tooLong = "Database::ProcessRelation - too many ways in relation #" + std::to_string(rel.unique_id);
@@ -258,16 +294,23 @@ template <class T> T* Database::Lookup(RecordList<T>& records, Index& index, uin
             if (list[i].unique_id != index.ids[i]) return false;
         return true;
     };
-    // After an edit (or a move to other storage) the ids are compared with those indexed; the
-    // record handed out last may have had its id changed through the pointer.
+    // After an edit (or a move to other storage) the ids are compared with those indexed, all
+    // of them or only the elements handed out; the record handed out last may have had its id
+    // changed through the pointer.
     const bool moved = index.data != list.data() || index.size != list.size();
     const bool lastChanged = index.lastHit < list.size() && list[index.lastHit].unique_id != index.lastId;
-    if (moved || lastChanged || index.changes != records.Changes()) {
+    if (moved || lastChanged || records.AnythingEdited()) {
         if (!sameIds()) rebuild();
         index.data = list.data();
         index.size = list.size();
-        index.changes = records.Changes();
+    } else {
+        for (size_t i : records.EditedElements())
+            if (i < list.size() && list[i].unique_id != index.ids[i]) {
+                rebuild();
+                break;
+            }
     }
+    records.ForgetEdits();
     auto it = index.first.find(id);
     if (it == index.first.end()) return nullptr;
     index.lastHit = it->second;

@@ -37,6 +37,9 @@ public:
     GeoCoord origin;
     glm::ivec2 tile{0, 0};
     // Plain lists to their readers; they count their edits so that the id indexes stay true.
+    // After an element handed out by a non-const operator[] the next look-up checks that
+    // element's id; after any other non-const access (a non-const loop, an insertion, an
+    // assignment) it compares all ids with the index's, about a millisecond a million records.
     RecordList<OSM_Node> mapNodes;
     RecordList<OSM_Way> mapWays;
     RecordList<OSM_Relation> mapRelations;
@@ -53,10 +56,10 @@ public:
     static void LoadXml(const std::string& path, pugi::xml_document& doc);
 
     // LoadXml followed by ProcessNodes, ProcessWays and ProcessRelations, with the same records,
-    // log lines and errors, in memory close to the records: the file is parsed a few megabytes at
+    // log lines and errors, in memory close to the records: the file is parsed about a megabyte at
     // a time (pieceBytes, grown for an element that does not fit). On an error in the
     // document's form nothing is appended.
-    void ImportXml(const std::string& path, int32_t maxWaysInRelation, size_t pieceBytes = size_t{4} << 20);
+    void ImportXml(const std::string& path, int32_t maxWaysInRelation, size_t pieceBytes = size_t{1} << 20);
 
     // The first record with the id, or nullptr: what a linear search finds, served by an index
     // that checks itself after any edit of the list (and after an id changed through the
@@ -81,7 +84,6 @@ private:
     struct Index {
         const void* data = nullptr;
         size_t size = static_cast<size_t>(-1);
-        uint64_t changes = static_cast<uint64_t>(-1);
         std::vector<uint64_t> ids;  // the list's ids when the index was made
         std::unordered_map<uint64_t, size_t> first;
         size_t lastHit = static_cast<size_t>(-1);

@@ -1,4 +1,4 @@
-// The piecewise reading of an OpenStreetMap XML file: the document is parsed a few megabytes at a
+// The piecewise reading of an OpenStreetMap XML file: the document is parsed about a megabyte at a
 // time along the root's children, so that memory follows the records kept rather than the
 // document. Every piece is parsed by the same parser with the same flags as the whole-document
 // reading, and files of an unusual form are handed to that reading, so both give the same
@@ -162,10 +162,7 @@ public:
         _begin = _end = kHead;
         Fill();
         size_t rootEnd = 0;
-        switch (Prolog(rootEnd)) {
-            case Start::Document: return false;
-            case Start::Stream: break;
-        }
+        if (Prolog(rootEnd) == Start::Document) return false;
         bool first = true;
         size_t cutFrom = rootEnd;  // the first piece holds the prolog and the root's start tag
         bool careful = false;
@@ -244,43 +241,43 @@ private:
         Fill();
     }
 
-    // Where the root's start tag ends, after white space, comments and processing instructions;
-    // a byte order mark, another encoding, a DOCTYPE or another root leave it to the document.
+    // Where the root's start tag ends, after a UTF-8 byte order mark, white space, comments and
+    // processing instructions; another encoding, a DOCTYPE or another root leave it to the
+    // whole-document reading.
     Start Prolog(size_t& rootEnd) {
         const char* p = _buf.data();
         size_t i = _begin;
-        if (_end - i >= 3 && std::memcmp(p + i, "\xEF\xBB\xBF", 3) == 0) return Start::Document;
-        if (_end > i && (p[i] == '\0' || static_cast<unsigned char>(p[i]) >= 0xFE)) return Start::Document;
+        bool onlySpace = true;  // comments, instructions and the byte order mark stay for the parser
+        if (_end - i >= 3 && std::memcmp(p + i, "\xEF\xBB\xBF", 3) == 0) {
+            i += 3;
+            onlySpace = false;
+        } else if (_end > i && (p[i] == '\0' || static_cast<unsigned char>(p[i]) >= 0xFE)) {
+            return Start::Document;  // UTF-16 or UTF-32
+        }
         for (;;) {
             p = _buf.data();
             while (i < _end && Space(p[i])) ++i;
-            if (i == _end && _eof) {
-                // Nothing but white space and comments: the parser's own words for it.
-                _syntax = ParseError{"No document element found", _fileOffset + (_end - _begin)};
-                return Start::Stream;
-            }
+            if (i == _end && _eof) return Start::Stream;  // no root: the parser says so
             if (_end - i < 16 && !_eof) {
                 if (_end - _begin >= kPrologLimit) return Start::Document;
-                if (i == _end) {
-                    // Only white space and comments so far: drop them.
+                if (i == _end && onlySpace) {
+                    // Only white space so far: drop it.
                     _fileOffset += i - _begin;
-                    _begin = _end = kHead;
+                    i = _begin = _end = kHead;
                     Fill();
                 } else {
                     const size_t at = i - _begin;
                     Grow();
                     i = _begin + at;
                 }
-                i = std::max(i, _begin);
-                if (i > _end) i = _end;
                 continue;
             }
             auto starts = [&](std::string_view s) { return _end - i >= s.size() && std::memcmp(p + i, s.data(), s.size()) == 0; };
-            std::string_view close;
-            if (starts("<!--")) close = "-->";
-            else if (starts("<?")) close = "?>";
+            std::string_view open, close;
+            if (starts("<!--")) open = "<!--", close = "-->";
+            else if (starts("<?")) open = "<?", close = "?>";
             if (!close.empty()) {
-                const size_t e = Find(p, i + 2, _end, close);
+                const size_t e = Find(p, i + open.size(), _end, close);
                 if (e == std::string_view::npos) {
                     if (_eof || _end - _begin >= kPrologLimit) return Start::Document;
                     const size_t at = i - _begin;
@@ -290,6 +287,7 @@ private:
                 }
                 if (starts("<?xml") && !Utf8Declaration(std::string_view(p + i, e - i))) return Start::Document;
                 i = e + close.size();
+                onlySpace = false;
                 continue;
             }
             if (!starts("<osm") || _end - i < 5 || (!Space(p[i + 4]) && p[i + 4] != '>')) return Start::Document;

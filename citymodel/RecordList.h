@@ -1,16 +1,16 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
 namespace Metrofab {
 
-// A std::vector that counts the chances it gave to change it: every non-const access, insertion,
-// removal and assignment. Const access is free. The database's id indexes compare the count to
-// know when to check themselves again.
+// A std::vector that keeps a journal of the chances it gave to change it since its observer
+// last looked: the element positions handed out by non-const operator[], at, front and back,
+// or "anything" after every other non-const access, insertion, removal and assignment. Const
+// access is free. The database's id indexes read the journal to know what to check again.
 template <class T> class RecordList : public std::vector<T> {
     using Base = std::vector<T>;
 
@@ -24,27 +24,33 @@ public:
     RecordList(const Base& other) : Base(other) {}
     RecordList(Base&& other) noexcept : Base(std::move(other)) {}
     RecordList(const RecordList& other) : Base(other) {}
-    RecordList(RecordList&& other) noexcept : Base(std::move(other)) { ++other._changes; }
+    RecordList(RecordList&& other) noexcept : Base(std::move(other)) { other.Touch(); }
 
     RecordList& operator=(const RecordList& other) { return Assign(other); }
     RecordList& operator=(RecordList&& other) noexcept {
-        ++other._changes;
+        other.Touch();
         return Assign(std::move(static_cast<Base&>(other)));
     }
     RecordList& operator=(const Base& other) { return Assign(other); }
     RecordList& operator=(Base&& other) noexcept { return Assign(std::move(other)); }
     RecordList& operator=(std::initializer_list<T> list) { return Assign(Base(list)); }
 
-    uint64_t Changes() const { return _changes; }
+    // What may have changed since ForgetEdits: anything, or the elements at these positions.
+    bool AnythingEdited() const { return _anything; }
+    const std::vector<size_type>& EditedElements() const { return _elements; }
+    void ForgetEdits() const {
+        _anything = false;
+        _elements.clear();
+    }
 
     const T& operator[](size_type i) const { return Base::operator[](i); }
-    T& operator[](size_type i) { return Touch().Base::operator[](i); }
+    T& operator[](size_type i) { return TouchAt(i).Base::operator[](i); }
     const T& at(size_type i) const { return Base::at(i); }
-    T& at(size_type i) { return Touch().Base::at(i); }
+    T& at(size_type i) { return TouchAt(i).Base::at(i); }
     const T& front() const { return Base::front(); }
-    T& front() { return Touch().Base::front(); }
+    T& front() { return TouchAt(0).Base::front(); }
     const T& back() const { return Base::back(); }
-    T& back() { return Touch().Base::back(); }
+    T& back() { return TouchAt(this->size() - 1).Base::back(); }
     const T* data() const { return Base::data(); }
     T* data() { return Touch().Base::data(); }
     const_iterator begin() const { return Base::begin(); }
@@ -72,8 +78,17 @@ public:
     }
 
 private:
+    static constexpr size_type kJournalLength = 64;
+
     RecordList& Touch() {
-        ++_changes;
+        _anything = true;
+        _elements.clear();
+        return *this;
+    }
+    RecordList& TouchAt(size_type i) {
+        if (_anything) return *this;
+        if (_elements.size() == kJournalLength) return Touch();
+        _elements.push_back(i);
         return *this;
     }
     template <class V> RecordList& Assign(V&& v) {
@@ -82,7 +97,8 @@ private:
         return *this;
     }
 
-    uint64_t _changes = 0;
+    mutable bool _anything = true;
+    mutable std::vector<size_type> _elements;
 };
 
 }  // namespace Metrofab

@@ -176,12 +176,10 @@ void RunSceneStep(World& w) {
   auto unloads = std::move(w.unloads);
   w.unloads.clear();
   for (auto& u : unloads) {
-    // Checked again here: the scenes may have changed since the unload was asked for.
+    // Checked again here (the queue is empty now, so every loaded scene counts): the
+    // scenes may have changed since the unload was asked for.
     SceneData* s = w.FindScene(u.handle);
-    int loaded = 0;
-    for (auto& d : w.scenes)
-      if (d->loaded) ++loaded;
-    if (s && s->loaded && loaded <= 1) {
+    if (s && s->loaded && LoadedScenesKept(w) <= 1) {
       Debug::LogError("Unloading the last loaded scene " + s->name + ", is not supported.");
     } else {
       UnloadNow(w, u.handle);

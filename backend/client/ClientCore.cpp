@@ -18,11 +18,7 @@ namespace {
 
 constexpr std::string_view kNullResponse = "Response was null which was not expected.";
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
+bool EqualsNoCase(std::string_view a, std::string_view b) { return engine::http::EqualsIgnoreCase(a, b); }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
@@ -83,18 +79,10 @@ class ViewBuffer : public std::streambuf {
 };
 
 std::string BaseProblem(std::string_view base) {
-  std::string_view rest;
-  if (StartsWithNoCase(base, "http://"))
-    rest = base.substr(7);
-  else if (StartsWithNoCase(base, "https://"))
-    rest = base.substr(8);
-  else
-    return "The base address is not an absolute http or https address.";
-  if (rest.find_first_of("?#") != std::string_view::npos || rest.substr(0, rest.find('/')).find('@') != std::string_view::npos)
-    return "The base address must not carry a query, a fragment or a user name.";
-  if (rest.empty() || rest.front() == '/' || rest.front() == ':') return "The base address names no host.";
-  if (HasControl(base) || base.find(' ') != std::string_view::npos)
-    return "The base address holds a space or a control character.";
+  if (const char* problem = engine::http::UrlProblem(base))
+    return std::string("The base address is not usable (") + problem + ").";
+  if (base.find_first_of("?#") != std::string_view::npos)
+    return "The base address must not carry a query or a fragment.";
   return {};
 }
 
@@ -257,7 +245,7 @@ std::string HttpResponseMessage::ReadAsString() const {
   std::string charset;
   for (const auto& [name, value] : Headers)
     if (EqualsNoCase(name, "Content-Type")) charset = Charset(value);
-  if (charset == "iso-8859-1" || charset == "latin1" || charset == "windows-1252") {
+  if (charset == "iso-8859-1" || charset == "latin1") {
     std::string out;
     out.reserve(body.size());
     for (unsigned char c : body) {

@@ -3,7 +3,8 @@
 // without result) or with a failure. Waiting (Get, Wait) wakes as soon as it completes;
 // continuations (Then, co_await) never run inside the call that made the result nor inside
 // Then itself, and never on a transport worker: they go to the result's executor (the HTTP
-// client's dispatcher when it has one, else the clients' completion thread).
+// client's dispatcher when it has one, else the clients' completion thread). With a dispatcher
+// that posts to a loop, that loop must not block on Get(): the answer is delivered through it.
 
 #include <chrono>
 #include <condition_variable>

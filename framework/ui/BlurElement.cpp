@@ -12,12 +12,35 @@ using namespace engine::UIElements;
 
 namespace OmbrelUI::Components {
 
-std::function<void(engine::Camera&, Texture2D&)>& BlurElement::CameraRenderer() {
-  static std::function<void(engine::Camera&, Texture2D&)> renderer = [](engine::Camera&, Texture2D& target) {
-    for (size_t i = 0; i < target.rgba.size(); i += 4) {
-      target.rgba[i] = target.rgba[i + 1] = target.rgba[i + 2] = 96;
-      target.rgba[i + 3] = 255;
+void BlurElement::RenderTestPattern(const engine::Camera& camera, Texture2D& target) {
+  // The horizon follows the camera's pitch; the ground's checker squares (64 pixels, one
+  // per 10 m) slide with its position, so that the picture moves with the camera.
+  const glm::vec3 position = camera.transform()->position();
+  const glm::vec3 forward = camera.transform()->forward();
+  const int w = target.width, h = target.height;
+  const int horizon = std::clamp(static_cast<int>(std::lround(h * (0.5f + 0.5f * forward.y))), 0, h);
+  const int shiftX = static_cast<int>(std::lround(position.x * 6.4f)), shiftY = static_cast<int>(std::lround(position.z * 6.4f));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      auto* p = &target.rgba[(static_cast<size_t>(y) * w + x) * 4];
+      if (y < horizon) {  // sky: deep blue at the top, pale at the horizon
+        const float t = horizon > 1 ? static_cast<float>(y) / static_cast<float>(horizon - 1) : 1.0f;
+        p[0] = static_cast<std::uint8_t>(std::lround(70 + 110 * t));
+        p[1] = static_cast<std::uint8_t>(std::lround(130 + 80 * t));
+        p[2] = static_cast<std::uint8_t>(std::lround(220 + 20 * t));
+      } else {  // ground: two greens in squares
+        const bool light = ((((x + shiftX) >> 6) + ((y - horizon + shiftY) >> 6)) & 1) != 0;
+        p[0] = light ? 90 : 60;
+        p[1] = light ? 170 : 140;
+        p[2] = light ? 80 : 70;
+      }
+      p[3] = 255;
     }
+}
+
+std::function<void(engine::Camera&, Texture2D&)>& BlurElement::CameraRenderer() {
+  static std::function<void(engine::Camera&, Texture2D&)> renderer = [](engine::Camera& camera, Texture2D& target) {
+    RenderTestPattern(camera, target);
   };
   return renderer;
 }
@@ -81,8 +104,12 @@ void BlurElement::Refresh() {
   ++_refreshes;
   if (CameraRenderer()) CameraRenderer()(*camera, *backgroundTexture);
   blurMaterial->floats["_BlurAmount"] = blurAmount;
-  Blit(*backgroundTexture, *tempTexture, blurAmount, tintColor, {1, 0, 0, 0});
-  Blit(*tempTexture, *backgroundTexture, blurAmount, Color::white(), {0, 1, 0, 0});
+  blurMaterial->colors["_TintColor"] = tintColor;
+  // The tint is applied once, in the first pass, so that it is not squared.
+  blurMaterial->vectors["_Direction"] = {1, 0, 0, 0};
+  Blit(*backgroundTexture, *tempTexture, blurAmount, tintColor, blurMaterial->vectors["_Direction"]);
+  blurMaterial->vectors["_Direction"] = {0, 1, 0, 0};
+  Blit(*tempTexture, *backgroundTexture, blurAmount, Color::white(), blurMaterial->vectors["_Direction"]);
   // Panel units are taken as screen pixels scaled by the screen height over 600.
   float s = static_cast<float>(screenH) / 600.0f;
   Rect r = worldBound();

@@ -43,8 +43,12 @@ class BlurElement : public engine::UIElements::VisualElement {
   void Refresh();
   int refreshCount() const { return _refreshes; }
 
-  // How the headless engine "renders" a camera into a target; by default a flat grey frame.
+  // How the headless engine "renders" a camera into a target; by default the test pattern.
   static std::function<void(engine::Camera&, engine::UIElements::Texture2D&)>& CameraRenderer();
+  // Nothing is drawn here, so the camera's picture is a test pattern that moves with the
+  // camera: a sky gradient above a horizon set by its pitch, green checker squares below
+  // that slide with its position.
+  static void RenderTestPattern(const engine::Camera& camera, engine::UIElements::Texture2D& target);
   // The material's full-screen copy along one direction, as the blur shader does it.
   static void Blit(const engine::UIElements::Texture2D& source, engine::UIElements::Texture2D& target, float blurAmount,
                    engine::UIElements::Color tint, glm::vec4 direction);

@@ -25,12 +25,7 @@ void GlobalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
+bool EqualsNoCase(std::string_view a, std::string_view b) { return EqualsIgnoreCase(a, b); }
 
 bool IsToken(std::string_view s) {
   if (s.empty()) return false;
@@ -50,7 +45,8 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
 }
 
-// An absolute http(s) URL with a host and no user name, free of spaces and control characters.
+}  // namespace
+
 const char* UrlProblem(std::string_view url) {
   if (url.empty()) return "empty URL";
   if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7F; }))
@@ -67,6 +63,8 @@ const char* UrlProblem(std::string_view url) {
   if (authority.empty() || authority.front() == ':') return "URL without a host";
   return nullptr;
 }
+
+namespace {
 
 bool HasHeader(const Headers& headers, std::string_view name) {
   return std::any_of(headers.begin(), headers.end(), [&](const Header& h) { return EqualsNoCase(h.first, name); });
@@ -188,6 +186,17 @@ Response Fail(Error error, std::string message) {
 }
 
 }  // namespace
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
 
 const char* ToString(Error error) {
   switch (error) {
@@ -388,10 +397,11 @@ bool HttpClient::RunHere(const Transfer& transfer) {
   {
     std::lock_guard lock(_mutex);
     if (_stopping) return false;
-    auto it = std::find_if(_queue.begin(), _queue.end(), [&](const Job& j) { return j.transfer.get() == &transfer; });
-    if (it == _queue.end()) return false;
+    // From the back: a caller usually waits for what it sent last.
+    auto it = std::find_if(_queue.rbegin(), _queue.rend(), [&](const Job& j) { return j.transfer.get() == &transfer; });
+    if (it == _queue.rend()) return false;
     job = std::move(*it);
-    _queue.erase(it);
+    _queue.erase(std::next(it).base());
     _running.push_back(job.transfer);
     ++_helpers;
   }

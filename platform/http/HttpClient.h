@@ -45,6 +45,13 @@ enum class Error {
 
 const char* ToString(Error error);
 
+// Why a URL cannot be sent (not absolute http or https, no host, a user name, a space or a
+// control character); none when it can.
+const char* UrlProblem(std::string_view url);
+
+// ASCII comparison without case, as header names compare.
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
 struct Request {
   std::string method = "GET";
   std::string url;

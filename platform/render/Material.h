@@ -3,6 +3,8 @@
 
 #include "platform/render/Color.h"
 
+#include <glm/vec4.hpp>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +34,8 @@ public:
     // Hidden from the authoring tool's property view; drawn all the same.
     bool hideInInspector = false;
     std::map<std::string, float> floats;
+    std::map<std::string, Color> colors;
+    std::map<std::string, glm::vec4> vectors;
     // Selecting a pass for immediate drawing; true when the pass exists.
     bool SetPass(int pass) const { return pass == 0 && shader != nullptr; }
 };

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -158,6 +159,62 @@ bool ParseStyleValue(std::string_view text, std::vector<float>& out) {
   if (result.empty()) return false;
   out = std::move(result);
   return true;
+}
+
+bool ParseStyleValue(std::string_view text, std::vector<std::string>& out) {
+  std::vector<std::string> result;
+  std::stringstream ss{std::string(text)};
+  std::string item;
+  while (std::getline(ss, item, ',')) {
+    std::string name = Lower(Trim(item));
+    if (name.empty() || name.find_first_of(" \t") != std::string::npos) return false;
+    result.push_back(std::move(name));
+  }
+  if (result.empty()) return false;
+  out = std::move(result);
+  return true;
+}
+
+static bool ParseTiming(std::string_view text, TimingFunction& out) {
+  return Keyword(text, out, {{"ease", TimingFunction::Ease}, {"linear", TimingFunction::Linear}, {"ease-in", TimingFunction::EaseIn},
+                             {"ease-out", TimingFunction::EaseOut}, {"ease-in-out", TimingFunction::EaseInOut}});
+}
+
+bool ParseStyleValue(std::string_view text, std::vector<TimingFunction>& out) {
+  std::vector<TimingFunction> result;
+  std::stringstream ss{std::string(text)};
+  std::string item;
+  while (std::getline(ss, item, ',')) {
+    TimingFunction f;
+    if (!ParseTiming(item, f)) return false;
+    result.push_back(f);
+  }
+  if (result.empty()) return false;
+  out = std::move(result);
+  return true;
+}
+
+float Ease(TimingFunction f, float t) {
+  if (!(t > 0.0f)) return 0.0f;
+  if (t >= 1.0f) return 1.0f;
+  // The standard cubic Bezier curves, solved for x by bisection (monotonic in t).
+  auto bezier = [t](float x1, float y1, float x2, float y2) {
+    auto at = [](float a, float b, float u) { return 3 * a * u * (1 - u) * (1 - u) + 3 * b * u * u * (1 - u) + u * u * u; };
+    float lo = 0, hi = 1, u = t;
+    for (int i = 0; i < 40; ++i) {
+      u = (lo + hi) * 0.5f;
+      if (at(x1, x2, u) < t) lo = u; else hi = u;
+    }
+    return at(y1, y2, u);
+  };
+  switch (f) {
+    case TimingFunction::Linear: return t;
+    case TimingFunction::Ease: return bezier(0.25f, 0.1f, 0.25f, 1.0f);
+    case TimingFunction::EaseIn: return bezier(0.42f, 0.0f, 1.0f, 1.0f);
+    case TimingFunction::EaseOut: return bezier(0.0f, 0.0f, 0.58f, 1.0f);
+    case TimingFunction::EaseInOut: return bezier(0.42f, 0.0f, 0.58f, 1.0f);
+  }
+  return t;
 }
 
 bool ParseStyleValue(std::string_view text, TexturePtr& out, const std::string& baseDirectory) {
@@ -331,6 +388,45 @@ static std::vector<std::string> ApplyOne(InlineStyle& style, const std::string& 
       errors.insert(errors.end(), e.begin(), e.end());
     }
   };
+  if (name == "transition") {
+    // "property duration [timing] [delay], ...": the four lists, entry by entry.
+    known = true;
+    std::vector<std::string> properties, durations, delays, timings;
+    std::stringstream items{std::string(value)};
+    std::string item;
+    while (std::getline(items, item, ',')) {
+      std::stringstream words(item);
+      std::string w, property = "all", duration = "0s", delay = "0s", timing = "ease";
+      int times = 0;
+      while (words >> w) {
+        TimingFunction f;
+        std::vector<float> one;
+        if (ParseTiming(w, f))
+          timing = w;
+        else if (!w.empty() && (std::isdigit(static_cast<unsigned char>(w[0])) || w[0] == '.' || w[0] == '-') &&
+                 ParseStyleValue(w, one))
+          (times++ == 0 ? duration : delay) = w;  // the first time is the duration, the second the delay
+        else
+          property = w;
+      }
+      properties.push_back(property);
+      durations.push_back(duration);
+      delays.push_back(delay);
+      timings.push_back(timing);
+    }
+    auto join = [](const std::vector<std::string>& v) {
+      std::string out;
+      for (auto& x : v) out += (out.empty() ? "" : ",") + x;
+      return out;
+    };
+    for (auto& [n, v] : std::vector<std::pair<const char*, std::string>>{{"transition-property", join(properties)},
+                                                                         {"transition-duration", join(durations)},
+                                                                         {"transition-delay", join(delays)},
+                                                                         {"transition-timing-function", join(timings)}}) {
+      auto e = ApplyOne(style, n, v, base);
+      errors.insert(errors.end(), e.begin(), e.end());
+    }
+  }
   if (name == "margin") four("margin-top", "margin-right", "margin-bottom", "margin-left");
   if (name == "padding") four("padding-top", "padding-right", "padding-bottom", "padding-left");
   if (!known) errors.push_back("unknown style property: " + name);

@@ -64,6 +64,10 @@ enum class Overflow { Visible, Hidden };
 enum class Align { Auto, FlexStart, Center, FlexEnd, Stretch };
 enum class Justify { FlexStart, Center, FlexEnd, SpaceBetween };
 enum class TextAnchor { UpperLeft, UpperCenter, MiddleLeft, MiddleCenter };
+// Easing curves of style transitions.
+enum class TimingFunction { Ease, Linear, EaseIn, EaseOut, EaseInOut };
+// The eased fraction of a transition at linear progress t (0..1).
+float Ease(TimingFunction f, float t);
 
 // Pixel image in memory: RGBA, 8 bits per channel, rows from the top.
 struct Texture2D {
@@ -116,7 +120,10 @@ using TexturePtr = std::shared_ptr<Texture2D>;
   X(Color, backgroundImageTint, "-unity-background-image-tint-color", Color::white(), false) \
   X(float, fontSize, "font-size", 14.0f, true)                                \
   X(TextAnchor, textAlign, "-unity-text-align", TextAnchor::UpperLeft, true)  \
-  X(std::vector<float>, transitionDuration, "transition-duration", std::vector<float>{}, false)
+  X(std::vector<std::string>, transitionProperty, "transition-property", std::vector<std::string>{"all"}, false) \
+  X(std::vector<float>, transitionDuration, "transition-duration", std::vector<float>{}, false) \
+  X(std::vector<float>, transitionDelay, "transition-delay", std::vector<float>{}, false) \
+  X(std::vector<TimingFunction>, transitionTimingFunction, "transition-timing-function", std::vector<TimingFunction>{}, false)
 
 // What an element sets on itself; an unset property falls to the style sheets, then the default.
 struct InlineStyle {
@@ -173,6 +180,8 @@ bool ParseStyleValue(std::string_view text, Length& out);
 bool ParseStyleValue(std::string_view text, float& out);
 bool ParseStyleValue(std::string_view text, Color& out);
 bool ParseStyleValue(std::string_view text, std::vector<float>& out);  // durations, "0.3s, 100ms"
+bool ParseStyleValue(std::string_view text, std::vector<std::string>& out);  // property names, "opacity, height"
+bool ParseStyleValue(std::string_view text, std::vector<TimingFunction>& out);  // "ease-in, linear"
 bool ParseStyleValue(std::string_view text, TexturePtr& out, const std::string& baseDirectory = "");
 
 // Applies "name: value; name: value" to an inline style (markup's style attribute).

@@ -465,6 +465,107 @@ static bool SameResolved(const ResolvedStyle& a, const ResolvedStyle& b) {
   return true;
 }
 
+namespace {
+
+// Values that animate between two states; every other kind (keywords, images, lists)
+// changes at once.
+bool Blend(float a, float b, float t, float& out) {
+  out = a + (b - a) * t;
+  return true;
+}
+bool Blend(const Color& a, const Color& b, float t, Color& out) {
+  out = Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
+  return true;
+}
+bool Blend(const Length& a, const Length& b, float t, Length& out) {
+  if (a.unit != b.unit || a.IsAuto()) return false;
+  out = Length(a.value + (b.value - a.value) * t, a.unit);
+  return true;
+}
+template <class T>
+bool Blend(const T&, const T&, float, T&) {
+  return false;
+}
+template <class T>
+constexpr bool kAnimatable = std::is_same_v<T, float> || std::is_same_v<T, Color> || std::is_same_v<T, Length>;
+
+// Duration, delay (ms) and curve that the style gives the property `css`: the last entry
+// of transition-property naming it (or "all") picks the entries of the other lists,
+// which repeat when shorter.
+struct TransitionTiming {
+  std::int64_t durationMs = 0, delayMs = 0;
+  TimingFunction timing = TimingFunction::Ease;
+};
+TransitionTiming TimingFor(const ResolvedStyle& s, std::string_view css) {
+  TransitionTiming out;
+  int index = -1;
+  for (std::size_t i = 0; i < s.transitionProperty.size(); ++i) {
+    const std::string& p = s.transitionProperty[i];
+    if (p == "none") return out;
+    if (p == "all" || p == css) index = static_cast<int>(i);
+  }
+  if (index < 0 || s.transitionDuration.empty()) return out;
+  auto pick = [index](const auto& list) { return list[static_cast<std::size_t>(index) % list.size()]; };
+  // Times come from style sheets: anything beyond a day (or not a number) is cut to it.
+  auto ms = [](float seconds) {
+    if (!std::isfinite(seconds)) return std::int64_t{0};
+    return static_cast<std::int64_t>(std::llround(std::clamp(static_cast<double>(seconds), -86400.0, 86400.0) * 1000.0));
+  };
+  out.durationMs = std::max<std::int64_t>(0, ms(pick(s.transitionDuration)));
+  if (!s.transitionDelay.empty()) out.delayMs = ms(pick(s.transitionDelay));
+  if (!s.transitionTimingFunction.empty()) out.timing = pick(s.transitionTimingFunction);
+  return out;
+}
+
+}  // namespace
+
+ResolvedStyle Panel::Transition(VisualElement& e, const ResolvedStyle& target) {
+  const std::int64_t now = TimeMs();
+  if (!e._styleResolvedOnce) {
+    // An element's first style shows as it is.
+    e._styleResolvedOnce = true;
+    e._target = target;
+    return target;
+  }
+  int index = 0;
+#define OMBREL_X(T, m, css, def, inh)                                                                   \
+  {                                                                                                     \
+    const int property = index++;                                                                       \
+    if (!(target.m == e._target.m)) {                                                                   \
+      std::erase_if(e._transitions, [&](const auto& t) { return t.property == property; });            \
+      if constexpr (kAnimatable<T>) {                                                                   \
+        TransitionTiming timing = TimingFor(target, css);                                               \
+        if (timing.durationMs > 0) {                                                                    \
+          VisualElement::RunningTransition t;                                                           \
+          t.property = property;                                                                        \
+          t.from.m = e._resolved.m; /* from the value shown now, also halfway through a transition */ \
+          t.to.m = target.m;                                                                            \
+          t.startMs = now + timing.delayMs;                                                             \
+          t.durationMs = timing.durationMs;                                                             \
+          t.timing = timing.timing;                                                                     \
+          e._transitions.push_back(std::move(t));                                                       \
+        }                                                                                               \
+      }                                                                                                 \
+    }                                                                                                   \
+  }
+  OMBREL_UI_STYLE_PROPERTIES(OMBREL_X)
+#undef OMBREL_X
+  e._target = target;
+  ResolvedStyle shown = target;
+  std::erase_if(e._transitions, [&](const VisualElement::RunningTransition& t) {
+    if (now >= t.startMs + t.durationMs) return true;  // arrived: the target shows
+    const float linear = now <= t.startMs ? 0.0f : static_cast<float>(now - t.startMs) / static_cast<float>(t.durationMs);
+    const float eased = Ease(t.timing, linear);
+    int at = 0;
+#define OMBREL_X(T, m, css, def, inh) \
+    if (at++ == t.property && !Blend(t.from.m, t.to.m, eased, shown.m)) shown.m = t.to.m;
+    OMBREL_UI_STYLE_PROPERTIES(OMBREL_X)
+#undef OMBREL_X
+    return false;
+  });
+  return shown;
+}
+
 void Panel::ResolveStyles(VisualElement& e, const ResolvedStyle* parent, std::vector<const StyleSheet*>& sheets) {
   size_t pushed = 0;
   for (auto& s : e._sheets) { sheets.push_back(s.get()); ++pushed; }
@@ -492,6 +593,7 @@ void Panel::ResolveStyles(VisualElement& e, const ResolvedStyle* parent, std::ve
   if (e._inline.m) r.m = *e._inline.m;
   OMBREL_UI_STYLE_PROPERTIES(OMBREL_X)
 #undef OMBREL_X
+  r = Transition(e, r);
   if (!SameResolved(r, e._resolved)) e._repaintDirty = true;
   e._resolved = r;
   bool customChanged = custom != e._custom._values || (!e._customResolvedOnce && !custom.empty());

@@ -291,9 +291,20 @@ class VisualElement : public std::enable_shared_from_this<VisualElement> {
                     const std::function<bool(VisualElement*)>& typeOk, bool firstOnly);
   void InvokeCallbacks(EventBase& e, bool trickle, bool bubble);
 
+  // A style property on its way from one value to another (style transitions).
+  struct RunningTransition {
+    int property = 0;  // position in the property list
+    ResolvedStyle from, to;  // only that property's member counts
+    std::int64_t startMs = 0, durationMs = 0;
+    TimingFunction timing = TimingFunction::Ease;
+  };
+
   std::vector<std::string> _classes;
   InlineStyle _inline;
-  ResolvedStyle _resolved;
+  ResolvedStyle _resolved;  // as shown: transitions applied
+  ResolvedStyle _target;    // as the rules and the inline style give it
+  bool _styleResolvedOnce = false;
+  std::vector<RunningTransition> _transitions;
   CustomStyle _custom;
   bool _customResolvedOnce = false;
   std::vector<StyleSheetPtr> _sheets;
@@ -387,6 +398,8 @@ class Panel {
  private:
   friend class VisualElement;
   void ResolveStyles(VisualElement& e, const ResolvedStyle* parent, std::vector<const StyleSheet*>& sheets);
+  // Starts, follows and ends the transitions of e's properties; returns the style to show.
+  ResolvedStyle Transition(VisualElement& e, const ResolvedStyle& target);
   void Layout(VisualElement& e);
   void LayoutChildren(VisualElement& e);
   void SetLayout(VisualElement& e, Rect r);

@@ -8,8 +8,8 @@
 
 namespace fs = std::filesystem;
 
-// The build files speak of folders and targets, never of the numbering of the documents
-// the code was written from ("Subsystem 1", "Part 2.107").
+// The build files speak of folders and targets; a numbered subsystem or section (the word
+// followed by its number) has no place in them.
 TEST(BuildFiles, NameNoDocumentNumbers) {
   const fs::path root = OMBREL_SOURCE_DIR;
   const std::regex numbered(R"((subsystems?|part)\s+[0-9]+(\.[0-9]+)?\b)", std::regex::icase);

@@ -239,12 +239,23 @@ TEST(Database, LookupsAgreeWithALinearSearchAfterOrdinaryEdits) {
              for (auto& n : db.mapNodes) n.unique_id += 10;
          }},
         {"change the id of the record found", [](Database& db) { db.GetNode(2)->unique_id = 50; }},
+        {"hand out more records than are noted, then change the first", [](Database& db) {
+             OSM_Node& first = db.mapNodes[0];
+             for (int k = 0; k < 200; ++k) (void)db.mapNodes[static_cast<size_t>(1 + k % 3)];
+             first.unique_id = 77;
+         }},
+        {"change a record taken by position after a look-up", [](Database& db) {
+             OSM_Node& third = db.mapNodes[2];
+             third.unique_id = 8;
+             (void)db.GetNode(1);
+             db.mapNodes[3].unique_id = 2;
+         }},
         {"swap with another list", [&](Database& db) {
              std::vector<OSM_Node> other{node(5), node(6), node(1), node(2)};
              db.mapNodes.swap(other);
          }},
     };
-    const uint64_t probes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 42, 50, 99};
+    const uint64_t probes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 42, 50, 77, 99};
     // One look-up after each edit, as the first one: a later one may be helped by an earlier.
     for (const auto& e : edits)
         for (uint64_t id : probes) {

@@ -1,7 +1,9 @@
-// The piecewise import against the whole-document reading it replaces: the same records, log
-// lines and errors on real extracts, a generated city and damaged files.
+// The piecewise import and today's whole-document reading against the reading as it stood
+// before (the reference): the same records, log lines and errors on real extracts, a generated
+// city and damaged files.
 #include "citymodel/Database.h"
 #include "citymodel/Log.h"
+#include "tests/citymodel/ReferenceOsmReader.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -74,6 +76,16 @@ template <class F> Outcome Capture(F read) {
     return out;
 }
 
+Outcome Before(const std::string& path, int maxWays = 100) {
+    return Capture([&](Database& db) {
+        pugi::xml_document doc;
+        Reference::LoadXml(path, doc);
+        Reference::ProcessNodes(db, doc);
+        Reference::ProcessWays(db, doc);
+        Reference::ProcessRelations(db, doc, maxWays);
+    });
+}
+
 Outcome WholeDocument(const std::string& path, int maxWays = 100) {
     return Capture([&](Database& db) {
         pugi::xml_document doc;
@@ -107,7 +119,7 @@ protected:
 };
 
 // Piece sizes from tiny (every element its own piece, buffers grown for long ones) to the default.
-constexpr size_t kPieceSizes[] = {16, 100, 4096, size_t{4} << 20};
+constexpr size_t kPieceSizes[] = {16, 100, 4096, size_t{1} << 20};
 
 const char* kDemo = "/usr/share/doc/python-osmnx-doc/examples/tests/input_data/planet_10.068,48.135_10.071,48.137.osm";
 const char* kKarlsruhe = "/usr/share/doc/osmium-tool/examples/extract-example-config/karlsruhe.osm.bz2";
@@ -122,12 +134,13 @@ TEST_F(ImportXml, RealExtractsGiveTheSameRecords) {
     }
     if (files.empty()) GTEST_SKIP() << "no extract is installed";
     for (const auto& f : files) {
-        const Outcome expected = WholeDocument(f);
+        const Outcome expected = Before(f);
         ASSERT_EQ(expected.error, "") << f;
         ASSERT_GT(expected.records.size(), 1000u) << f;
+        ExpectSame(expected, WholeDocument(f), f + " as a whole");
         for (size_t piece : kPieceSizes) ExpectSame(expected, Pieces(f, piece), f + " in pieces of " + std::to_string(piece));
         // A low way limit drops multipolygons with the log line, in the same order.
-        ExpectSame(WholeDocument(f, 1), Pieces(f, 4096, 1), f + " with a way limit of 1");
+        ExpectSame(Before(f, 1), Pieces(f, 4096, 1), f + " with a way limit of 1");
     }
 }
 
@@ -137,10 +150,11 @@ TEST_F(ImportXml, AGeneratedCityGivesTheSameRecords) {
                             "' --min-nodes 30000 > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     ASSERT_GT(fs::file_size(city), size_t{5} << 20);  // more than one default piece
-    const Outcome expected = WholeDocument(city);
+    const Outcome expected = Before(city);
     ASSERT_EQ(expected.error, "");
-    for (size_t piece : {size_t{65536}, size_t{4} << 20}) ExpectSame(expected, Pieces(city, piece), "the city");
-    ExpectSame(WholeDocument(city, 0), Pieces(city, 65536, 0), "the city without multipolygons");
+    ExpectSame(expected, WholeDocument(city), "the city as a whole");
+    for (size_t piece : {size_t{65536}, size_t{1} << 20}) ExpectSame(expected, Pieces(city, piece), "the city");
+    ExpectSame(Before(city, 0), Pieces(city, 65536, 0), "the city without multipolygons");
 }
 
 // Hand-made files of every form the reading meets, each read in pieces of every size.
@@ -169,11 +183,16 @@ TEST_F(ImportXml, UnusualFormsAndBadRecordsGiveTheSameOutcome) {
         {"a root named almost so", "<osmium>" + body + "</osmium>"},
         {"an empty root", "<osm/>"},
         {"a byte order mark", "\xEF\xBB\xBF<osm>" + body + "</osm>"},
+        {"a byte order mark and a declaration", "\xEF\xBB\xBF" + decl + "<osm>" + body + body + "</osm>"},
+        {"a byte order mark, then broken", "\xEF\xBB\xBF<osm>" + body + "<way></osm>"},
         {"latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><osm><node id=\"1\" lat=\"1\" lon=\"1\"><tag k=\"n\" v=\"\xE9\"/></node></osm>"},
         {"a DTD with an entity", "<?xml version=\"1.0\"?><!DOCTYPE osm [<!ENTITY x \"boom\">]><osm>"
                                  "<node id=\"1\" lat=\"1\" lon=\"1\"><tag k=\"a\" v=\"&x;\"/></node></osm>"},
         {"a bad node", "<osm>" + body + "<node id=\"x\" lat=\"1\" lon=\"1\"/>" + body + "</osm>"},
         {"a bad way", "<osm>" + body + "<way id=\"9\"><nd/></way>" + body + "</osm>"},
+        {"a tag lacking both k and v", "<osm>" + body + "<node id=\"4\" lat=\"1\" lon=\"1\"><tag/></node></osm>"},
+        {"a node lacking all but a second id", "<osm><node visible=\"true\" x=\"1\"/></osm>"},
+        {"repeated attributes", "<osm><node id=\"4\" id=\"5\" lat=\"1\" lat=\"x\" lon=\"2\" visible=\"true\" visible=\"false\"/></osm>"},
         {"a bad relation", "<osm>" + body + "<relation id=\"9\"><member ref=\"1\"/></relation>" + body + "</osm>"},
         {"a bad way and a bad node after it", "<osm>" + body + "<way/>" + body + "<node id=\"1\"/></osm>"},
         {"a bad relation then a bad way", "<osm>" + body + "<relation/><way/>" + body + "</osm>"},
@@ -191,7 +210,8 @@ TEST_F(ImportXml, UnusualFormsAndBadRecordsGiveTheSameOutcome) {
     int i = 0;
     for (const auto& c : cases) {
         const std::string f = Write("case" + std::to_string(i++) + ".osm", c.text);
-        const Outcome expected = WholeDocument(f);
+        const Outcome expected = Before(f);
+        ExpectSame(expected, WholeDocument(f), std::string(c.what) + " as a whole");
         for (size_t piece : kPieceSizes) ExpectSame(expected, Pieces(f, piece), std::string(c.what) + " in pieces of " + std::to_string(piece));
     }
 }
@@ -206,12 +226,52 @@ TEST_F(ImportXml, ACutFileFailsClearlyWherever) {
     text += "  <way id=\"1\"><nd ref=\"1\"/><nd ref=\"2\"/></way>\n</osm>\n";
     for (size_t cut = 0; cut < text.size() - 8; cut += 7) {
         const std::string f = Write("cut.osm", text.substr(0, cut));
-        const Outcome expected = WholeDocument(f);
+        const Outcome expected = Before(f);
         ASSERT_NE(expected.error, "") << cut;
-        for (size_t piece : {size_t{64}, size_t{300}, size_t{4} << 20}) {
+        for (size_t piece : {size_t{64}, size_t{300}, size_t{1} << 20}) {
             const Outcome got = Pieces(f, piece);
             EXPECT_EQ(got.error, expected.error) << "cut at " << cut << ", pieces of " << piece;
             EXPECT_EQ(got.records, "") << "cut at " << cut << ", pieces of " << piece;
+        }
+    }
+}
+
+// Damage of every kind at random places of a small extract: whatever the reference makes of it,
+// the pieces make of it too.
+TEST_F(ImportXml, RandomDamageGivesTheSameOutcome) {
+    const std::string base =
+        "<?xml version=\"1.0\"?>\n<osm version=\"0.6\">\n"
+        "  <node id=\"1\" lat=\"1.5\" lon=\"2\"><tag k=\"entrance\" v=\"a&amp;b\"/></node>\n"
+        "  <node id=\"2\" visible=\"true\" lat=\"1\" lon=\"3\"/>\n  <!-- note -->\n"
+        "  <way id=\"3\"><nd ref=\"1\"/><nd ref=\"2\"/><tag k=\"x\" v='y>z'/></way>\n"
+        "  <relation id=\"4\"><member type=\"way\" ref=\"3\" role=\"outer\"/><tag k=\"type\" v=\"multipolygon\"/></relation>\n"
+        "  <node id=\"5\" lat=\"0\" lon=\"0\"/>\n</osm>\n";
+    const std::string alphabet = "<>/\"'=!-?[] \nnodewayrelationosm&;x1";
+    const std::string markup[] = {"<!--", "-->", "<!-->", "<?", "?>", "<![CDATA[", "]]>", "<osm>", "</osm>",
+                                  "<node id=\"9\" lat=\"1\" lon=\"1\"/>", "\xEF\xBB\xBF", "<!DOCTYPE osm>"};
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 1500; ++round) {
+        std::string text = base;
+        for (int edits = 1 + static_cast<int>(next() % 3); edits > 0; --edits) {
+            const size_t at = next() % text.size();
+            switch (next() % 4) {
+                case 0: text.erase(at, 1 + next() % 12); break;
+                case 1: text.insert(at, 1, alphabet[next() % alphabet.size()]); break;
+                case 2: text.insert(at, markup[next() % std::size(markup)]); break;
+                default: text.insert(at, text.substr(next() % text.size(), 1 + next() % 30)); break;
+            }
+        }
+        const std::string f = Write("damaged.osm", text);
+        const Outcome expected = Before(f);
+        for (size_t piece : {size_t{16}, size_t{90}, size_t{4096}}) {
+            const Outcome got = Pieces(f, piece);
+            EXPECT_EQ(got.error, expected.error) << text;
+            EXPECT_EQ(got.log, expected.log) << text;
+            ASSERT_TRUE(got.records == expected.records) << "pieces of " << piece << ":\n" << text;
         }
     }
 }

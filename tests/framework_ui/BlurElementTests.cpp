@@ -60,6 +60,8 @@ TEST_F(BlurFixture, MarkupDefaultsRefreshEveryHundredMillisecondsAndCodeDefaults
   EXPECT_EQ(marked->refreshCount(), 2);    // at once, then after 100 ms
   EXPECT_EQ(coded->refreshCount(), 11);
   EXPECT_FLOAT_EQ(marked->blurMaterial->floats["_BlurAmount"], 1);
+  EXPECT_EQ(marked->blurMaterial->colors["_TintColor"], (engine::Color{1, 1, 1, 1}));
+  EXPECT_EQ(marked->blurMaterial->vectors["_Direction"], glm::vec4(0, 1, 0, 0));  // the vertical pass ran last
   EXPECT_EQ(BlurElement::IntervalMs(0.0005f), 0);
 }
 
@@ -137,4 +139,76 @@ TEST_F(BlurFixture, NewScreenSizeRemakesTargetsAndDetachingStopsTheTimer) {
   Tick(0);
   Tick(50);
   EXPECT_EQ(b->refreshCount(), before + 2);
+}
+
+// The camera's picture is the test pattern: sky above the horizon, green squares below.
+// Unblurred, the element shows exactly the part of it under its rectangle, and follows
+// the camera when it moves.
+TEST_F(BlurFixture, ShowsTheCameraPictureUnderItsRectangle) {
+  auto* cam = Camera::main();
+  auto b = std::make_shared<BlurElement>();
+  b->SetBlurAmount(0);
+  Mount(b, {100, 250, 100, 100});  // pixels 20..39 across, 50..69 down: across the horizon (row 60)
+  for (glm::vec3 at : {glm::vec3(0, 10, 0), glm::vec3(3.5f, 10, -2)}) {
+    cam->transform()->SetPosition(at);
+    Tick(10);
+    Texture2D picture(60, 120);
+    BlurElement::RenderTestPattern(*cam, picture);
+    ASSERT_NE(b->displayTexture, nullptr);
+    ASSERT_EQ(b->displayTexture->width, 20);
+    ASSERT_EQ(b->displayTexture->height, 20);
+    int mismatches = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x)
+        for (int c = 0; c < 4; ++c)
+          mismatches += b->displayTexture->rgba[(static_cast<size_t>(y) * 20 + x) * 4 + c] !=
+                        picture.rgba[(static_cast<size_t>(50 + y) * 60 + 20 + x) * 4 + c];
+    EXPECT_EQ(mismatches, 0) << at.x;
+    const auto* sky = &b->displayTexture->rgba[0];
+    const auto* ground = &b->displayTexture->rgba[(19 * 20) * 4];
+    EXPECT_GT(sky[2], sky[1]) << "blue sky at the top";
+    EXPECT_GT(ground[1], ground[0]) << "green ground at the bottom";
+  }
+}
+
+// Blurred, edges of the picture soften and flat areas keep their colour; the tint scales
+// every channel.
+TEST_F(BlurFixture, BlurSoftensThePictureAndTintScalesIt) {
+  auto* cam = Camera::main();
+  cam->transform()->SetPosition({5, 10, 0});  // the squares' edge at pixel column 32
+  Texture2D picture(60, 120);
+  BlurElement::RenderTestPattern(*cam, picture);
+  auto px = [](const Texture2D& t, int x, int y) { return &t.rgba[(static_cast<size_t>(y) * t.width + x) * 4]; };
+  ASSERT_NE(px(picture, 31, 100)[0], px(picture, 32, 100)[0]) << "the fixture has an edge";
+
+  auto blurred = std::make_shared<BlurElement>();
+  blurred->SetBlurAmount(4);
+  Mount(blurred, {0, 0, 300, 600});  // the whole screen
+  Tick(10);
+  ASSERT_NE(blurred->displayTexture, nullptr);
+  const Texture2D& shown = *blurred->displayTexture;
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(px(shown, 10, 100)[c], px(picture, 10, 100)[c]) << "flat ground";
+    const int a = px(picture, 31, 100)[c], z = px(picture, 32, 100)[c];
+    if (a != z) {
+      EXPECT_GT(px(shown, 32, 100)[c], std::min(a, z)) << "the edge is softened";
+      EXPECT_LT(px(shown, 32, 100)[c], std::max(a, z));
+    }
+  }
+  EXPECT_NE(px(shown, 10, 60)[2], px(picture, 10, 60)[2]) << "sky blurs into the ground at the horizon";
+  blurred->RemoveFromHierarchy();
+
+  auto tinted = std::make_shared<BlurElement>();
+  tinted->SetBlurAmount(0);
+  tinted->SetTintColor({1, 0.5f, 0, 1});
+  Mount(tinted, {0, 0, 300, 600});
+  Tick(10);
+  ASSERT_NE(tinted->displayTexture, nullptr);
+  for (auto [x, y] : {std::pair{10, 10}, std::pair{10, 100}, std::pair{40, 100}}) {
+    const auto* t = px(*tinted->displayTexture, x, y);
+    const auto* p = px(picture, x, y);
+    EXPECT_EQ(t[0], p[0]);
+    EXPECT_NEAR(t[1], p[1] / 2, 1);
+    EXPECT_EQ(t[2], 0);
+  }
 }

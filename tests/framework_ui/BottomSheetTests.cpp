@@ -202,3 +202,25 @@ TEST_F(SheetFixture, PerSheetEventsCarryTheNewState) {
   sheet->OnSheetPeeked -= record;
   sheet->OnSheetExpanded -= record;
 }
+
+// A style sheet may give the sheet a height transition: it smooths the height the sheet
+// sets, until a drag turns it off so that the sheet follows the finger exactly.
+TEST_F(SheetFixture, StyleSheetTransitionSmoothsTheHeightUntilADragTurnsItOff) {
+  auto& panel = UIRuntime::MainPanel();
+  Container()->AddStyleSheet(StyleSheet::Parse("#bottom-sheet-container { transition: height 0.5s linear; }"));
+  sheet->SetState(State::PEEK);
+  Engine::Tick(0.05);
+  Engine::Tick(0.05);
+  const float set = Container()->style().height->value;
+  const float shown = Container()->resolvedStyle().height.value;
+  EXPECT_GT(set, 0.0f);
+  EXPECT_LT(shown, set) << "the shown height lags behind the one set, along the transition";
+  Settle();
+  EXPECT_NEAR(Container()->resolvedStyle().height.value, 300, 1e-3);
+  sheet->OnDragStart();
+  sheet->OnDragging(200, 0.1f);
+  panel.Update();
+  EXPECT_FLOAT_EQ(Container()->resolvedStyle().height.value, sheet->CurrentHeight());
+  EXPECT_FLOAT_EQ(sheet->CurrentHeight(), 500);
+  EXPECT_NEAR(Container()->layout().height, 500, 1e-3);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "framework/notifications/NotificationUI.h"
@@ -130,6 +132,39 @@ TEST_F(NotificationFixture, FourToastsFillThreeSlotsQueueOneAndStaggerTheirTimes
   EXPECT_NEAR(ui->OrderDelay(), 0, 1e-6);
   NotificationUI::OnAnyNotificationDeployed().Clear();
   NotificationUI::OnAllNotificationsRemoved().Clear();
+}
+
+// With the shipped style sheet a toast fades in and out over a quarter of a second of
+// real time; in a reused slot it fades in once "fade-out" is taken off, a quarter of a
+// second after it was deployed.
+TEST_F(NotificationFixture, ToastsFadeInAndOutWithTheShippedStyle) {
+  auto sheet = StyleSheet::LoadFromFile(std::string(OMBREL_SOURCE_DIR) + "/assets/ui/Notifications/Notifications.uss");
+  ui->Slots()[0].Container->parent()->AddStyleSheet(sheet);
+  Step(2, 0.5);  // the hidden slots take the sheet's looks (through a fade), as at start-up
+  auto opacity = [&] {
+    UIRuntime::MainPanel().Update();
+    return ui->Slots()[0].Container->resolvedStyle().opacity;
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    NotificationManager::ShowNotification(Toast("fading"));
+    std::vector<float> fadeIn;
+    for (int i = 0; i < 6; ++i) {
+      Step(1, 0.1);
+      fadeIn.push_back(opacity());
+    }
+    EXPECT_TRUE(std::is_sorted(fadeIn.begin(), fadeIn.end()));
+    EXPECT_TRUE(std::any_of(fadeIn.begin(), fadeIn.end(), [](float o) { return o > 0.05f && o < 0.95f; }))
+        << "the toast must fade in, not appear at once";
+    EXPECT_FLOAT_EQ(fadeIn.back(), 1.0f);
+    Step(1, 5.45);  // its six seconds on screen pass; the fade-out starts
+    Step(1, 0.1);
+    const float fading = opacity();
+    EXPECT_GT(fading, 0.0f);
+    EXPECT_LT(fading, 1.0f);
+    Step(5, 0.1);
+    EXPECT_FALSE(ui->Slots()[0].IsActive);
+  }
 }
 
 TEST_F(NotificationFixture, TapRunsCallbacksOnceAndASecondTapDuringTheFadeDoesNothing) {

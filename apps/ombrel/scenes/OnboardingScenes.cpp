@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <filesystem>
 #include <vector>
 
 #include "apps/ombrel/App.h"
@@ -32,39 +33,11 @@ namespace {
 using engine::Debug;
 using engine::GameObject;
 
-const char* kTermsMarkup = R"(<UXML>
-  <OmbrelUI.SafeArea name="SafeArea">
-    <VisualElement name="Background" style="background-color: #1b2a3a">
-      <Label text="Términos y privacidad" class="terms__title"/>
-      <VisualElement name="TermPanel" class="terms__row ToggleOff">
-        <Label text="Acepto los términos y condiciones" class="terms__text"/>
-        <OmbrelUI.Components.Switch name="AcceptTermsToggle"/>
-      </VisualElement>
-      <Button name="TermsUrl" text="Ver términos y condiciones" class="terms__link"/>
-      <VisualElement name="PrivacyPanel" class="terms__row ToggleOff">
-        <Label text="Acepto la política de privacidad" class="terms__text"/>
-        <OmbrelUI.Components.Switch name="AcceptPolicyToggle"/>
-      </VisualElement>
-      <Button name="PrivacyUrl" text="Ver política de privacidad" class="terms__link"/>
-      <Button name="AcceptBTN" text="Aceptar" class="terms__accept"/>
-    </VisualElement>
-  </OmbrelUI.SafeArea>
-</UXML>)";
-
-const char* kTermsStyle = R"(
-.terms__title { color: #f5b942; font-size: 64px; -unity-text-align: middle-center; height: 140px; margin-top: 120px; }
-.terms__row { flex-direction: row; height: 120px; margin: 20px 60px; align-items: center; }
-.terms__text { color: #ffffff; font-size: 36px; width: 760px; -unity-text-align: middle-left; }
-.terms__link { color: #8ecae6; font-size: 32px; height: 70px; margin: 0px 60px; -unity-text-align: middle-left; }
-.terms__accept { height: 110px; margin: 80px 160px; border-radius: 55px; background-color: #4cc36b; color: #101828;
-  font-size: 44px; -unity-text-align: middle-center; }
-.ToggleOff .terms__text { color: #c0c6d0; }
-.ToggleOn .terms__text { color: #4cc36b; }
-.switch { width: 128px; height: 68px; }
-.switch__background { flex-grow: 1; padding: 6px; background-color: #3a4256; border-radius: 34px; align-items: flex-start; }
-.switch__handle { width: 56px; height: 56px; border-radius: 28px; background-color: #ffffff; }
-.switched .switch__background { background-color: #4cc36b; align-items: flex-end; }
-)";
+// The terms screen's markup and style sheet, in the assets folder.
+std::filesystem::path& TermsMarkupFile() {
+  static std::filesystem::path file;
+  return file;
+}
 
 const char* kSlideStyle = R"(
 .slide { position: absolute; left: 0; right: 0; top: 0; bottom: 0; }
@@ -211,10 +184,12 @@ std::string& WorldScene() {
 
 void BuildTermsScene(engine::Scene) {
   auto* go = GameObject::Create("Terms");
-  auto* document = go->AddConfiguredComponent<engine::UIDocument>([](engine::UIDocument& d) {
-    d.visualTreeAsset = engine::UIElements::VisualTreeAsset::FromString(kTermsMarkup);
-  });
-  if (auto* root = document->rootVisualElement()) root->AddStyleSheet(engine::UIElements::StyleSheet::Parse(kTermsStyle));
+  try {
+    auto markup = engine::UIElements::VisualTreeAsset::LoadFromFile(TermsMarkupFile().string());
+    go->AddConfiguredComponent<engine::UIDocument>([&](engine::UIDocument& d) { d.visualTreeAsset = markup; });
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("[Terms] cannot read the terms screen: ") + e.what());
+  }
   std::string next = engine::SceneRegistry::Contains("Tutorial") ? "Tutorial" : WorldScene();
   go->AddConfiguredComponent<TermsUI>([&](TermsUI& t) { t._nextScene = SceneNameAutoSync::SceneInfo{"Scenes/" + next, next}; });
   go->AddComponent<AcceptWatch>();
@@ -326,6 +301,7 @@ const bool registered = ombrel::app::AddStartStep(50, "onboarding", [](ombrel::a
   ombrel::app::OnCue(ombrel::app::kFlyoverDone, [] { Track("flyover_done"); });
 
   WorldScene() = context.startScene;
+  TermsMarkupFile() = context.options.assets / "ui" / "Terms" / "Terms.uxml";
   engine::SceneRegistry::Register("Terms", BuildTermsScene);
   engine::SceneRegistry::Register("Tutorial", BuildTutorialScene);
   context.startScene = "Terms";

@@ -1,6 +1,7 @@
-// Requests per second of one typed call (descriptor, request building, transport worker,
-// decoding, pending result) next to a bare libcurl loop on one kept connection, both against
-// the same local server answering the same record.
+// Requests per second of one typed call (descriptor, request building, transport, decoding,
+// pending result) next to a bare libcurl loop on one kept connection, both against the same
+// local server answering the same record; and the transport alone (a worker performs, the
+// caller waits), which shows what a thread hand-over costs on this machine.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

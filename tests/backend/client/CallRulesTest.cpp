@@ -143,6 +143,8 @@ TEST(ClientCallRules, RefusedCallsFailThroughThePendingResultAndSendNothing) {
       ADD_FAILURE() << c.name << ": " << e.what();
     }
   }
+  // A body that cannot be written (a required member unset) fails with the JSON layer's error.
+  EXPECT_THROW(client.ValidateAsync("c", UpdateNicknameDTO{}).Get(), JsonSerializationException);
   // Null checks give the argument-null kind.
   EXPECT_THROW(client.FindOneAsync(std::nullopt).Get(), ArgumentNullException);
   EXPECT_THROW(client.ValidateAsync("c", std::nullopt).Get(), ArgumentNullException);

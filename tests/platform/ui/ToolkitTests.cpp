@@ -127,6 +127,91 @@ TEST_F(Fixture, StyleSheetRulesYieldToInlineAndSpecificityAndInheritColour) {
   EXPECT_THROW(StyleSheet::Parse(".a { width: 3;"), std::runtime_error);
 }
 
+// Style transitions animate on the panel's clock: a class change moves the listed
+// properties over their duration (after their delay, along their curve), a change halfway
+// turns back from where the value stands, unlisted or non-animatable properties and an
+// element's first style change at once.
+TEST_F(Fixture, TransitionsAnimateListedPropertiesOnThePanelClock) {
+  auto sheet = StyleSheet::Parse(R"(
+    .toast { opacity: 0; height: 10px; background-color: #000000; display: flex;
+             transition: opacity 200ms linear, height 0.1s ease-in 100ms; }
+    .toast.shown { opacity: 1; height: 50px; background-color: #ffffff; display: none; }
+  )");
+  auto toast = std::make_shared<VisualElement>();
+  toast->AddToClassList("toast");
+  toast->AddToClassList("shown");  // the first style shows at once
+  panel.visualTree().AddStyleSheet(sheet);
+  panel.visualTree().Add(toast);
+  panel.Update();
+  EXPECT_FLOAT_EQ(toast->resolvedStyle().opacity, 1.0f);
+  toast->RemoveFromClassList("shown");
+  panel.Update();
+  EXPECT_FLOAT_EQ(toast->resolvedStyle().opacity, 1.0f);  // no time has passed
+  EXPECT_EQ(toast->resolvedStyle().backgroundColor, (Color{0, 0, 0, 1})) << "not listed: at once";
+  EXPECT_EQ(toast->resolvedStyle().display, DisplayStyle::Flex) << "not animatable: at once";
+  panel.AdvanceTime(50);
+  panel.Update();
+  EXPECT_FLOAT_EQ(toast->resolvedStyle().opacity, 0.75f);  // linear
+  EXPECT_EQ(toast->resolvedStyle().height, Length(50)) << "still in its delay";
+  panel.AdvanceTime(100);
+  panel.Update();
+  EXPECT_FLOAT_EQ(toast->resolvedStyle().opacity, 0.25f);
+  const float h = toast->resolvedStyle().height.value;
+  EXPECT_GT(h, 10.0f + 40.0f * 0.5f) << "ease-in is slow at first: at half time less than half the way";
+  EXPECT_LT(h, 50.0f);
+  EXPECT_NEAR(toast->layout().height, h, 1e-3) << "the layout follows the animated height";
+  // Back again halfway: from 0.25 up to 1 over a whole duration.
+  toast->AddToClassList("shown");
+  panel.Update();
+  EXPECT_FLOAT_EQ(toast->resolvedStyle().opacity, 0.25f);
+  panel.AdvanceTime(100);
+  panel.Update();
+  EXPECT_FLOAT_EQ(toast->resolvedStyle().opacity, 0.625f);
+  panel.AdvanceTime(500);
+  panel.Update();
+  EXPECT_FLOAT_EQ(toast->resolvedStyle().opacity, 1.0f);
+  EXPECT_EQ(toast->resolvedStyle().height, Length(50));
+  // Times beyond reason (from a style sheet) are cut to a day: a huge duration moves the
+  // value slowly, a huge negative delay puts it at its end at once.
+  toast->style().transitionDuration = std::vector<float>{1e30f};
+  toast->RemoveFromClassList("shown");
+  panel.Update();
+  panel.AdvanceTime(1000);
+  panel.Update();
+  EXPECT_LT(toast->resolvedStyle().opacity, 1.0f);
+  EXPECT_GT(toast->resolvedStyle().opacity, 0.99f);
+  toast->style().transitionDelay = std::vector<float>{-1e30f};
+  toast->AddToClassList("shown");
+  panel.Update();
+  EXPECT_FLOAT_EQ(toast->resolvedStyle().opacity, 1.0f);
+  toast->style().transitionDelay.reset();
+  // A zero inline duration turns the sheet's transitions off.
+  toast->style().transitionDuration = std::vector<float>{0.0f};
+  toast->RemoveFromClassList("shown");
+  panel.Update();
+  EXPECT_FLOAT_EQ(toast->resolvedStyle().opacity, 0.0f);
+}
+
+TEST(TransitionCurves, EaseAndReadTheLists) {
+  for (auto f : {TimingFunction::Ease, TimingFunction::Linear, TimingFunction::EaseIn, TimingFunction::EaseOut,
+                 TimingFunction::EaseInOut}) {
+    EXPECT_FLOAT_EQ(Ease(f, 0.0f), 0.0f);
+    EXPECT_NEAR(Ease(f, 1.0f), 1.0f, 1e-5f);
+    EXPECT_LE(Ease(f, 0.3f), Ease(f, 0.6f));
+  }
+  EXPECT_LT(Ease(TimingFunction::EaseIn, 0.5f), 0.5f);
+  EXPECT_GT(Ease(TimingFunction::EaseOut, 0.5f), 0.5f);
+  EXPECT_NEAR(Ease(TimingFunction::EaseInOut, 0.5f), 0.5f, 1e-4f);
+  InlineStyle style;
+  EXPECT_TRUE(ApplyInlineStyleText(style, "transition-property: opacity, height; transition-duration: 0.3s, 100ms; "
+                                          "transition-timing-function: ease-out").empty());
+  EXPECT_EQ(*style.transitionProperty, (std::vector<std::string>{"opacity", "height"}));
+  EXPECT_EQ(*style.transitionDuration, (std::vector<float>{0.3f, 0.1f}));
+  EXPECT_EQ(*style.transitionTimingFunction, (std::vector<TimingFunction>{TimingFunction::EaseOut}));
+  EXPECT_FALSE(ApplyInlineStyleText(style, "transition-timing-function: bouncy").empty());
+  EXPECT_FALSE(ApplyInlineStyleText(style, "transition-property: ").empty());
+}
+
 TEST_F(Fixture, SchedulerRunsOnceAfterDelayRepeatsAndWaitsForAPanel) {
   auto e = std::make_shared<VisualElement>();
   int once = 0, every = 0;
