@@ -21,7 +21,7 @@ int Created(const EncounterRig::Scene& s) {
 // From the tap on the cat to the claimed reward; the player swipes nothing, so every
 // object rises through the play field until the roof or the spike pops it.
 void BM_WholeNormalEncounter(benchmark::State& state) {
-  double simulated = 0, wall = 0;
+  double simulated = 0, wall = 0, endAt = 0;
   int createdDuringPlay = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -34,6 +34,7 @@ void BM_WholeNormalEncounter(benchmark::State& state) {
     bool claimed = false;
     scene.encounter->OnRewardClaim.Add([&] { claimed = true; });
     const double t0 = engine::Time::timeAsDouble();
+    scene.encounter->OnEncounterEnd.Add([&] { endAt += engine::Time::timeAsDouble() - t0; });
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
     player.TapWorld(scene.cat->transform()->position());
@@ -49,6 +50,7 @@ void BM_WholeNormalEncounter(benchmark::State& state) {
   }
   state.counters["simulated_s"] = benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
   state.counters["wall_per_simulated"] = wall / simulated;
+  state.counters["end_at_s"] = benchmark::Counter(endAt, benchmark::Counter::kAvgIterations);
   state.counters["created_during_play"] = createdDuringPlay;
 }
 BENCHMARK(BM_WholeNormalEncounter)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -260,20 +260,18 @@ void SetBodySimulated(BodyId body, bool simulated) {
   if (!rb) return;
   bool suspended = rb->getActivationState() == DISABLE_SIMULATION;
   if (suspended != simulated) return;
-  btBroadphaseProxy* proxy = rb->getBroadphaseHandle();
+  // Out of the dynamics world while suspended: nothing collides with a parked body.
+  btDiscreteDynamicsWorld& world = w.NativeWorld();
   if (!simulated) {
-    rb->forceActivationState(DISABLE_SIMULATION);
     rb->setLinearVelocity(btVector3(0, 0, 0));
     rb->setAngularVelocity(btVector3(0, 0, 0));
-    if (proxy) {
-      proxy->m_collisionFilterMask = 0;
-      w.NativeWorld().getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy,
-                                                                                    w.NativeWorld().getDispatcher());
-    }
+    rb->clearForces();
+    world.removeRigidBody(rb);
+    rb->forceActivationState(DISABLE_SIMULATION);
     w.SetColliderEnabled(cid, false);
   } else {
-    if (proxy) proxy->m_collisionFilterMask = btBroadphaseProxy::AllFilter;
     rb->forceActivationState(w.IsKinematic(body) ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    world.addRigidBody(rb);
     rb->activate(true);
     w.SetColliderEnabled(cid, true);
   }

@@ -382,7 +382,7 @@ void PhysicsWorld::SetColliderPose(ColliderId id, glm::vec3 position, glm::quat 
         rb->getMotionState()->setWorldTransform(t);
         rb->activate(true);
     }
-    impl_->world.updateSingleAabb(c.object.get());
+    if (c.object->getBroadphaseHandle()) impl_->world.updateSingleAabb(c.object.get());  // not while parked
 }
 
 glm::vec3 PhysicsWorld::GetColliderPosition(ColliderId id) const {

@@ -98,8 +98,14 @@ TEST_F(ContactsTest, TriggersAndInactiveBodiesMakeNoContact) {
   Steps(50);
   EXPECT_EQ(ball->position(), parked);
   EXPECT_TRUE(OverlapSphere(parked, 0.3f, 1).empty());
+  // Nothing collides with a parked body: a second ball falls through to the floor.
+  auto* second = Ball("Second", parked + glm::vec3(0, 3, 0));
+  Steps(150);
+  EXPECT_NEAR(second->position().y, parked.y, 0.05f);
+  second->SetPosition(parked + glm::vec3(5, 0, 0));
   ball->gameObject()->SetActive(true);
   EXPECT_EQ(OverlapSphere(parked, 0.3f, 1).size(), 1u);
+  EXPECT_EQ(ball->position(), parked);
 }
 
 // Each force mode by mass and step, and gravity on or off per body.
