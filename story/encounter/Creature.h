@@ -3,6 +3,7 @@
 // the close-up pose and back, and the driver of its animations while the encounter runs.
 
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -97,6 +98,7 @@ class WildEncounterActivator : public engine::MonoBehaviour, public engine::TapM
   engine::Ref<MoveEncounterOnPerspective> _moveEncounterOnPerspective;
   bool DisableOnEnd = false;
   engine::Ref<engine::AudioSourceComponent> _audio;
+  std::vector<std::shared_ptr<const engine::AudioClip>> _clips;  // kept for the scene, not played
   int frequency = 3;
   engine::Event<> AfterEncounterInteract;
 
