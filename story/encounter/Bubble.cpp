@@ -367,13 +367,18 @@ template <class T>
 T Param(const nlohmann::ordered_json& p, const char* key, T fallback) {
   auto it = p.find(key);
   if (it == p.end() || it->is_null()) return fallback;
-  return it->template get<T>();
+  try {
+    return it->template get<T>();
+  } catch (const nlohmann::json::exception&) {
+    throw std::runtime_error(std::string("EncounterBubble: \"") + key + "\" has the wrong type");
+  }
 }
 
 glm::vec2 Range2(const nlohmann::ordered_json& p, const char* key) {
-  auto it = p.find(key);
-  if (it == p.end() || !it->is_array() || it->size() != 2) return glm::vec2(0.0f);
-  return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+  auto v = Param<std::vector<float>>(p, key, {});
+  if (v.empty()) return glm::vec2(0.0f);
+  if (v.size() != 2) throw std::runtime_error(std::string("EncounterBubble: \"") + key + "\" must be (min, max)");
+  return {v[0], v[1]};
 }
 
 engine::ForceMode ModeByName(const std::string& name) {

@@ -1,5 +1,6 @@
 #include "story/encounter/EncounterStats.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,7 +48,9 @@ std::vector<int> ReadInts(const Json& j, const char* key) {
   if (!it->is_array()) Fail(std::string("\"") + key + "\" must be a list");
   for (const auto& v : *it) {
     if (!v.is_number_integer()) Fail(std::string("\"") + key + "\" must hold whole numbers");
-    out.push_back(v.get<int>());
+    long long n = v.get<long long>();
+    if (n < INT32_MIN || n > INT32_MAX) Fail(std::string("\"") + key + "\" is out of range");
+    out.push_back(static_cast<int>(n));
   }
   return out;
 }

@@ -192,6 +192,7 @@ TEST_F(PlayField, DemoStatsAndTheirRefusals) {
       R"({"score": {"scoreTiers": [{"performance": "Legend"}]}})",
       R"({"SpikePattern": [[1]]})",
       R"({"bombVariation": [0.5]})",
+      R"({"bubbleVariation": [99999999999]})",
       R"([])",
   };
   for (const auto& text : bad) EXPECT_THROW(ParseBubbleStats(nlohmann::ordered_json::parse(text)), std::runtime_error) << text;
