@@ -1,7 +1,10 @@
 #pragma once
 // A fresh engine and screen panel for each screen test, with taps sent to elements.
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "StoryFixture.h"
 #include "framework/ui/CustomControls.h"
@@ -30,6 +33,14 @@ class ScreenTest : public StoryTest {
       engine::Engine::Tick(1.0 / 60);
       engine::UIElements::UIRuntime::MainPanel().Update();
     }
+  }
+  // Frames with a little real time between them (replies of a local server), up to ~5 s.
+  static bool RunUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 2500 && !done(); ++i) {
+      Frames();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
   }
   static bool Displayed(engine::UIElements::VisualElement* e) {
     for (; e; e = e->parent())
