@@ -4,6 +4,9 @@
 
 #include "DialogFixture.h"
 #include "platform/Prefs.h"
+#include "platform/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UIDocument.h"
 #include "story/conversations/CharacterConversation.h"
 
@@ -275,4 +278,30 @@ TEST_F(Conversation, TheManagerWiresNothingWithoutItsGraphsAndTheRewardNeedsASel
   EXPECT_TRUE(log.Contains("[NpcManager] Failed to start dialog: ", engine::LogType::Error));
   EXPECT_EQ(manager->GetNpcByType(2), nullptr);
   EXPECT_TRUE(log.Contains("[NpcManager] No NPC found for type 2", engine::LogType::Warning));
+}
+
+TEST_F(Conversation, AFingerOnTheCharacterStartsItsTalkAndTheSpentTargetTakesNoMore) {
+  UIRuntime::ResetMainPanel(1000, 2000, 1.0f);
+  auto* camera = engine::GameObject::Create("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->AddComponent<engine::Camera>()->fieldOfView = 90.0f;
+  camera->transform()->SetPosition({0, 10, -10});
+  camera->transform()->SetRotation(engine::Euler({45, 0, 0}));
+  auto c = Make("Sky", {Graph("first"), Graph("second")});
+  c.collider->size = {2, 2, 2};
+  c.collider->SetEnabled(false);
+  c.collider->SetEnabled(true);
+  Count(c);
+  auto tap = [] {
+    engine::Input::FeedTouchDown(0, {500, 1000});
+    engine::Engine::Tick(0.01);
+    engine::Input::FeedTouchUp(0, {500, 1000});
+    engine::Engine::Tick(0.01);
+  };
+  tap();
+  EXPECT_EQ(c.started, 1);
+  EXPECT_TRUE(c.cam->activeSelf());
+  ASSERT_TRUE(PlayThrough(c, 0));
+  tap();  // the tap target is spent after the first shown talk
+  EXPECT_EQ(c.started, 1);
 }
