@@ -1,7 +1,8 @@
 // The story's screens over the world: once the fly-over has landed, the HUD comes up with a
 // quest manager, the quest screen and the cats screen. A scripted player taps the HUD's quest
-// button, claims the finished quest, closes the screen, then opens the cats screen; with
-// --screenshot F the two screens are written to F-quests.png and F-cats.png.
+// button, claims the finished quest, closes the screen, opens the cats screen and closes it;
+// then a character's talk starts and the player taps through it. With --screenshot F the
+// screens are written to F-quests.png, F-cats.png and F-conversation.png.
 
 #include <fmt/format.h>
 
@@ -17,7 +18,11 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/UIDocument.h"
+#include "story/conversations/CharacterConversation.h"
 #include "worldmap/hud/HUD.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -76,6 +81,8 @@ class StoryScreensPlayer : public engine::MonoBehaviour {
   engine::UIDocument* hud = nullptr;
   engine::UIDocument* quests = nullptr;
   engine::UIDocument* cats = nullptr;
+  engine::UIDocument* dialog = nullptr;
+  engine::Ref<Character_Conversations::CharacterConversation> character;
   void Start() override { StartCoroutine(Play()); }
 
  private:
@@ -91,6 +98,23 @@ class StoryScreensPlayer : public engine::MonoBehaviour {
     TapOn(hud->rootVisualElement()->Q("Leaderboard-button"));
     co_await engine::WaitSeconds(1);
     Write("cats", "the cats screen");
+    TapOn(cats->rootVisualElement()->Q("ButtonRounded"));
+    co_await engine::WaitSeconds(0.5);
+    // The story starts the character's talk; the player reads it with taps on the panel.
+    if (!character) co_return;
+    auto over = std::make_shared<bool>(false);
+    character->OnDialogFinished.Add([over] { *over = true; });
+    character->StartDialog();
+    co_await engine::WaitSeconds(2.6);
+    Write("conversation", "a conversation");
+    for (int i = 0; i < 40 && !*over; ++i) {
+      TapOn(dialog->rootVisualElement()->Q("DialogPanel"));
+      co_await engine::WaitSeconds(0.4);
+      if (auto* button = dialog->rootVisualElement()->Q("Button1"); button && button->parent() &&
+          dialog->rootVisualElement()->Q("ButtonsScroll")->ClassListContains("show-buttons"))
+        TapOn(button);
+    }
+    Debug::Log(*over ? "[Story] the conversation ended" : "[Story] the conversation did not end");
   }
 };
 
@@ -139,10 +163,44 @@ void BuildScene(const std::filesystem::path& ui, engine::Scene) {
     h._questUI = questUi;
     h._pawFriendsUI = catsUi;
   });
+  // A character with its talk on the conversation view.
+  engine::Ref<Character_Conversations::CharacterConversation> character;
+  std::ifstream graphFile(ui.parent_path() / "remote" / "story" / "dialogs" / "velmora_intro.json");
+  std::stringstream text;
+  text << graphFile.rdbuf();
+  Tellweave::DialogGraphLoad loaded;
+  try {
+    loaded = Tellweave::LoadDialogGraph(text.str());
+  } catch (const std::exception& e) {
+    Debug::LogWarning(std::string("[Story] the intro dialogue cannot be read: ") + e.what());
+  }
+  engine::UIDocument* dialogDoc = nullptr;
+  if (loaded.graph) {
+    auto* dialogObject = engine::GameObject::Create("DialogUI");
+    auto* runner = dialogObject->AddComponent<Tellweave::DialogBehaviour>();
+    dialogDoc = dialogObject->AddConfiguredComponent<engine::UIDocument>([&](engine::UIDocument& d) {
+      d.visualTreeAsset = load("Dialog/Dialog.uxml");
+      d.sortingOrder = 50;
+    });
+    dialogObject->AddComponent<Character_Conversations::DialogDisplayerUI>();
+    auto* npcObject = engine::GameObject::Create("Sky");
+    auto* cam = engine::GameObject::Create("Sky-VCam", npcObject->transform());
+    cam->SetActive(false);
+    character = npcObject->AddConfiguredComponent<Character_Conversations::CharacterConversation>(
+        [&](Character_Conversations::CharacterConversation& c) {
+          c._behaviour = runner;
+          c._dialogs = {loaded.graph};
+          c.VCam = cam;
+        });
+  } else {
+    Debug::LogWarning("[Story] no dialogue graph to play; the run shows no conversation");
+  }
   engine::GameObject::Create("StoryScreensPlayer")->AddConfiguredComponent<StoryScreensPlayer>([&](StoryScreensPlayer& p) {
     p.hud = hudDoc;
     p.quests = questDoc;
     p.cats = catsDoc;
+    p.dialog = dialogDoc;
+    p.character = character;
   });
 }
 
