@@ -73,6 +73,9 @@ LocalQuestPtr Quest(const std::string& id, const std::string& title, OmbrelApi::
 void TapOn(VisualElement* e) {
   if (!e) return;
   UIRuntime::MainPanel().Update();
+  Rect r = e->worldBound();
+  VisualElement* top = UIRuntime::MainPanel().Pick({r.x + r.width / 2, r.y + r.height / 2});
+  Debug::Log(fmt::format("[Story] tap on {} reaches {}", e->name, top ? top->name + "/" + top->typeName() : "nothing"));
   UIRuntime::MainPanel().Click(*e);
 }
 
