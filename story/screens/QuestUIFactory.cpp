@@ -70,16 +70,20 @@ ScrollView* QuestUIFactory::FindScrollView(VisualElement* container) {
   return container->Q<ScrollView>("scroll-view");
 }
 
-void QuestUIFactory::ShowStatusPanel(VisualElement* container, const std::string& message) {
+// The tab's scroll view for a status-panel change, or nullptr with the error logged.
+static ScrollView* StatusScrollView(VisualElement* container, const std::string& verb) {
   if (!container) {
-    Debug::LogError("Cannot show status panel: container is null");
-    return;
+    Debug::LogError("Cannot " + verb + " status panel: container is null");
+    return nullptr;
   }
-  ScrollView* view = FindScrollView(container);
-  if (!view) {
-    Debug::LogError("Cannot show status panel: ScrollView not found in container " + container->name);
-    return;
-  }
+  ScrollView* view = QuestUIFactory::FindScrollView(container);
+  if (!view) Debug::LogError("Cannot " + verb + " status panel: ScrollView not found in container " + container->name);
+  return view;
+}
+
+void QuestUIFactory::ShowStatusPanel(VisualElement* container, const std::string& message) {
+  ScrollView* view = StatusScrollView(container, "show");
+  if (!view) return;
   auto* panel = view->Q("status-panel");
   auto* label = panel ? panel->Q<Label>("status") : nullptr;
   if (!panel || !label) {
@@ -92,15 +96,8 @@ void QuestUIFactory::ShowStatusPanel(VisualElement* container, const std::string
 }
 
 void QuestUIFactory::HideStatusPanel(VisualElement* container) {
-  if (!container) {
-    Debug::LogError("Cannot hide status panel: container is null");
-    return;
-  }
-  ScrollView* view = FindScrollView(container);
-  if (!view) {
-    Debug::LogError("Cannot hide status panel: ScrollView not found in container " + container->name);
-    return;
-  }
+  ScrollView* view = StatusScrollView(container, "hide");
+  if (!view) return;
   auto* panel = view->Q("status-panel");
   if (!panel) {
     Debug::LogWarning("Status panel not found in ScrollView: " + view->name);
