@@ -194,7 +194,9 @@ TEST_F(QuestScreen, ShowAndHideToggleTheVisibleClassAndTheTabViewIsTallEnough) {
   EXPECT_TRUE(root->Q("screen-view")->ClassListContains("visible"));
   Frames(40);
   EXPECT_GT(screen->TabView()->style().height->value, 500);
-  Tap(*root->Q("ButtonRounded"));
+  UIRuntime::MainPanel().Update();
+  UIRuntime::MainPanel().Click(*root->Q("ButtonRounded"));
+  Frames(2);
   EXPECT_FALSE(root->Q("overlay")->ClassListContains("visible"));
   EXPECT_FALSE(root->Q("screen-view")->ClassListContains("visible"));
 }
