@@ -354,6 +354,9 @@ void ClientCore::Start(const OperationDesc& operation, std::span<const Value> ar
         std::string text = v.Converted();
         if (text.empty()) throw ArgumentException("A path value must not be empty.", name);
         if (text == "." || text == "..") throw ArgumentException("A path value must not be \".\" or \"..\".", name);
+        if (std::string_view literal = operation.SiblingLiteral(p.name, text); !literal.empty())
+          throw ArgumentException("A path value must not be \"" + std::string(literal) + "\", which names another route.",
+                                  name);
       }
       if (p.role == ParamRole::Body && v.GetKind() != Value::Kind::Record)
         throw ArgumentException("The body must be a record.", name);
