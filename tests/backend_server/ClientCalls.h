@@ -1,0 +1,110 @@
+#pragma once
+// How endpoint tests drive clients of the operations table: the table's operations of a set of
+// clients, request records filled from canned JSON, one runner per operation for the dispatch
+// check, and request-shape cases for the checker.
+//
+//     const std::map<std::string, OmbrelTest::ClientRunner> runners = {
+//         {"RiftsControllerClient.GetRiftsAsync",
+//          OmbrelTest::RunnerFor<RiftsControllerClient>([](auto& c) { return c.GetRiftsAsync("t1"); })}};
+//     OmbrelTest::ShapeCase shape{"RiftsList", OmbrelTest::ShapeCallFor<RiftsControllerClient>(...),
+//                                 {.operation = "RiftsControllerClient.GetRiftsAsync", .path = {{"tileId", "t1"}}}};
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "backend/model/Wire.h"
+#include "platform/http/HttpClient.h"
+#include "tests/backend_server/BackEnd.h"
+#include "tests/backend_server/Dispatch.h"
+
+namespace OmbrelTest {
+
+// The ids of the table's operations of these clients, in table order.
+inline std::vector<std::string> OperationIdsOf(const std::vector<std::string>& clients) {
+  std::vector<std::string> ids;
+  for (const auto& op : Operations())
+    for (const auto& c : clients)
+      if (op.client == c) ids.push_back(op.Id());
+  return ids;
+}
+
+// A request record filled from its canned JSON.
+template <class R>
+R SampleRecord(std::string_view record) {
+  return OmbrelApi::Wire::Read<R>(CannedJson(record));
+}
+
+// "Client.Op" as a test name part: "Client_Op".
+inline std::string TestNameOf(std::string id) {
+  for (char& c : id)
+    if (c == '.') c = '_';
+  return id;
+}
+
+// Runs one operation with arguments it accepts through the test's HTTP client (which outlives the
+// server's connections), with this base address and reading mode.
+using ClientRunner =
+    std::function<CallOutcome(engine::http::HttpClient& http, const std::string& baseUrl, bool readResponseAsString)>;
+
+template <class Client, class Call>
+ClientRunner RunnerFor(Call call) {
+  return [call](engine::http::HttpClient& http, const std::string& base, bool asString) {
+    Client client(base, &http);
+    client.ReadResponseAsString(asString);
+    return OutcomeOf(call(client));
+  };
+}
+
+// One request to record and check: the call, and what the test gave it in the operation's terms
+// (the shape's base is the recorder's).
+using ShapeCall = std::function<CallOutcome(engine::http::HttpClient& http, const std::string& baseUrl)>;
+
+template <class Client, class Call>
+ShapeCall ShapeCallFor(Call call) {
+  return [call](engine::http::HttpClient& http, const std::string& base) {
+    Client client(base, &http);
+    return OutcomeOf(call(client));
+  };
+}
+
+struct ShapeCase {
+  std::string name;
+  ShapeCall call;
+  RequestShape shape;
+};
+
+// Saves each recorded shape into ShapesDir() (for the ctest check) and runs the checker once over
+// all of them: empty when every request is right, else the checker's report naming the files.
+struct RecordedShape {
+  std::string name;
+  RequestShape shape;
+  std::string requestBytes;
+};
+inline std::string SaveAndCheckShapes(const std::vector<RecordedShape>& shapes) {
+  static int batch = 0;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("ombrel-shape-batch-" + std::to_string(::getpid()) + "-" + std::to_string(++batch));
+  std::filesystem::remove_all(dir);
+  for (const auto& s : shapes) {
+    SaveShape(ShapesDir(), s.name, s.shape, s.requestBytes);
+    SaveShape(dir.string(), s.name, s.shape, s.requestBytes);
+  }
+  std::string report = shapes.empty() ? "no shapes" : CheckShape(dir.string());
+  std::filesystem::remove_all(dir);
+  return report;
+}
+
+// The six session headers with values that need care on the wire.
+inline const std::vector<std::pair<std::string, std::string>>& AllSixSessionHeaders() {
+  static const std::vector<std::pair<std::string, std::string>> six{
+      {"session.device_id", "dev 1"},         {"session.device_os", "Android"},
+      {"session.device_os_version", "Android 14"}, {"session.game_version", "1.4.0-beta"},
+      {"session.screen_width", "1080"},      {"session.screen_height", "2400.5"}};
+  return six;
+}
+
+}  // namespace OmbrelTest
