@@ -6,8 +6,11 @@
 
 #include <vector>
 
-namespace Metrofab {
+namespace engine {
 class AnimationCurve;
+}
+namespace Metrofab {
+using engine::AnimationCurve;
 }
 
 namespace Metrofab::Utility {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -110,7 +112,9 @@ void MapPlayerMovement::AcquireSceneReferences() {
   }
   if (!_camera) _camera = engine::Ref<engine::Camera>(engine::Camera::main());
   auto stick = _joystick.lock();
-  if (!stick || !stick->panel()) {
+  // A lost stick is looked for again now and then, not on every frame.
+  if ((!stick || !stick->panel()) && engine::Time::frameCount() >= _nextStickSearch) {
+    _nextStickSearch = engine::Time::frameCount() + 30;
     if (auto* found = FindStick()) _joystick = found->SharedFromThisOrNull();
   }
 }
@@ -333,15 +337,18 @@ bool MapPlayerMovement::GroundAhead(glm::vec3 d) {
   float length = _groundCheckDistance + _raycastOffset;
   if (!(length > 0.0f) || !std::isfinite(length)) return false;
   auto& world = engine::Physics::World();
+  engine::PhysicsWorld::QueryBatch batch(world);  // the probes move nothing
   for (int i = 1; i <= _predictionRaycastCount; ++i) {
     glm::vec3 probe = centre + d * (_movementPredictionDistance * float(i) / float(_predictionRaycastCount)) +
                       glm::vec3(0, _raycastOffset, 0);
     if (!Finite(probe)) return false;
+    // The walkable and the non-walkable ray, cast together.
     engine::RaycastHit walk, block;
-    if (!world.Raycast(probe, {0, -1, 0}, walk, length, _walkableLayer, engine::QueryTriggers::Ignore)) return false;
-    if (world.Raycast(probe, {0, -1, 0}, block, length, _nonWalkableLayer, engine::QueryTriggers::Ignore) &&
-        block.distance < walk.distance)
-      return false;
+    bool walkHit = false, blockHit = false;
+    world.RaycastPair(probe, {0, -1, 0}, length, _walkableLayer, _nonWalkableLayer, walkHit, walk, blockHit, block,
+                      engine::QueryTriggers::Ignore);
+    if (!walkHit) return false;
+    if (blockHit && block.distance < walk.distance) return false;
     if (std::fabs(walk.point.y - _currentGroundHeight) > _maxStepHeight) return false;
   }
   return true;
@@ -413,7 +420,19 @@ void MapPlayerMovement::LogAnalytics(const std::string& type, const std::string&
   Ombrel::Analytics::Models::EventData data;
   data.emplace_back(positionField, Ombrel::Analytics::Analytics::PositionToString(position));
   if (withCombo) data.emplace_back("boost_combo", std::int32_t(_currentCombo));
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const auto& [key, value] : data)
+    shown.emplace_back(key, std::visit([](const auto& v) {
+                         if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) return v;
+                         else return std::to_string(v);
+                       }, value));
   analytics->LogEvent(type, std::move(data));
+  AnalyticsLogged().Invoke(type, shown);
+}
+
+engine::Event<std::string, std::vector<std::pair<std::string, std::string>>>& MapPlayerMovement::AnalyticsLogged() {
+  static engine::Event<std::string, std::vector<std::pair<std::string, std::string>>> event;
+  return event;
 }
 
 void MapPlayerMovement::OnTriggerEnter(engine::Collider& other) {

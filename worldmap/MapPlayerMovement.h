@@ -12,6 +12,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -111,6 +113,10 @@ class MapPlayerMovement : public engine::MonoBehaviour, public engine::PhysicsMe
   engine::Event<> OnLand;
   engine::Event<> BarrierBreak;
 
+  // Class-wide: each analytics event handed to the analytics client (type, fields), for
+  // whoever watches the run.
+  static engine::Event<std::string, std::vector<std::pair<std::string, std::string>>>& AnalyticsLogged();
+
   // The avatar of the run, or nullptr when there is none; never creates one.
   static MapPlayerMovement* Instance();
 
@@ -193,6 +199,7 @@ class MapPlayerMovement : public engine::MonoBehaviour, public engine::PhysicsMe
   bool _sensorSizing = false;
   bool _hasMapPlayer = false;
   glm::vec3 _controlStartPosition{0.0f};
+  int _nextStickSearch = 0;
   engine::Ref<MapPlayer> _mapPlayer;
   engine::Ref<engine::SplineAnimate> _splineAnimate;
 

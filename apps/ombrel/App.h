@@ -22,7 +22,7 @@
 namespace ombrel::app {
 
 struct Options {
-  double seconds = 45.0;             // simulated run time: long enough for the whole story
+  double seconds = 60.0;             // simulated run time: long enough for the whole story
   std::filesystem::path dataDir;     // persistent data directory; empty: the per-user default
   std::filesystem::path assets = "assets";  // the demo content folder, by default ./assets
 };

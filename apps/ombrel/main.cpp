@@ -30,7 +30,7 @@ constexpr const char* kUsage =
     "Usage: ombrel [options]\n"
     "Runs the game headless at 60 frames per second and prints its log.\n"
     "\n"
-    "  --seconds N      simulated seconds to run (default 45, enough for the whole story)\n"
+    "  --seconds N      simulated seconds to run (default 60, enough for the whole story)\n"
     "  --data-dir DIR   persistent data directory (default: $XDG_DATA_HOME/ombrel or ~/.local/share/ombrel)\n"
     "  --assets DIR     the demo content folder (default: ./assets)\n"
     "  --screenshot F   write the loading screen, while it is up, to the PNG file F, and the\n"

@@ -101,13 +101,8 @@ class OperationDesc {
       if (errors_[i].status == status) return &errors_[i];
     return nullptr;
   }
-  // Whether a path value would address a sibling route instead (ASCII case ignored, as routers
-  // commonly match literals).
-  constexpr std::string_view SiblingLiteral(std::string_view param, std::string_view value) const {
-    for (std::size_t i = 0; i < siblingCount_; ++i)
-      if (siblings_[i].param == param && EqualsAsciiNoCase(siblings_[i].literal, value)) return siblings_[i].literal;
-    return {};
-  }
+  constexpr std::size_t SiblingCount() const { return siblingCount_; }
+  constexpr const SiblingDesc& SiblingAt(std::size_t i) const { return siblings_[i]; }
   static constexpr bool IsQuery(ParamRole r) {
     return r == ParamRole::RequiredQuery || r == ParamRole::OptionalQuery || r == ParamRole::CollectionQuery;
   }
@@ -115,16 +110,6 @@ class OperationDesc {
  protected:
   constexpr OperationDesc(std::string_view method, std::string_view path, bool typed)
       : method_(method), path_(path), typed_(typed) {}
-  static constexpr bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      char x = a[i], y = b[i];
-      if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-      if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-      if (x != y) return false;
-    }
-    return true;
-  }
 
   std::string_view method_;
   std::string_view path_;

@@ -17,6 +17,7 @@ struct RigState {
     bool hooked = false;
     std::uint64_t nextActivation = 1;
     std::vector<Ref<CameraBrain>> brains;
+    std::vector<Ref<VirtualCamera>> cameras;  // enabled ones, in activation order
 };
 
 RigState& Rig() {
@@ -41,6 +42,7 @@ void EnsureRigHooks() {
     Install();
     Engine::AddResetListener([] {
         Rig().brains.clear();
+        Rig().cameras.clear();
         Install();
     });
 }
@@ -68,12 +70,17 @@ CameraState Lerp(const CameraState& a, const CameraState& b, float t) {
 void VirtualCamera::OnEnable() {
     EnsureRigHooks();
     activation_ = Rig().nextActivation++;
+    auto& list = Rig().cameras;
+    std::erase_if(list, [this](const Ref<VirtualCamera>& r) { return !r || r.Get() == this; });
+    list.emplace_back(this);
     state_.position = transform()->position();
     state_.rotation = transform()->rotation();
     state_.fieldOfView = lens.fieldOfView;
 }
 
-void VirtualCamera::OnDisable() {}
+void VirtualCamera::OnDisable() {
+    std::erase_if(Rig().cameras, [this](const Ref<VirtualCamera>& r) { return !r || r.Get() == this; });
+}
 
 bool VirtualCamera::IsLive() const {
     for (auto& b : Rig().brains)
@@ -84,9 +91,8 @@ bool VirtualCamera::IsLive() const {
 
 std::vector<VirtualCamera*> VirtualCamera::Active() {
     std::vector<VirtualCamera*> out;
-    for (auto* v : Object::FindObjectsOfType<VirtualCamera>())
-        if (v->isActiveAndEnabled()) out.push_back(v);
-    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->activation_ < b->activation_; });
+    for (auto& r : Rig().cameras)
+        if (VirtualCamera* v = r.Get(); v && v->isActiveAndEnabled()) out.push_back(v);
     return out;
 }
 

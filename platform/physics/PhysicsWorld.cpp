@@ -187,9 +187,9 @@ struct PhysicsWorld::Impl {
     }
 
     bool Accepts(const btCollisionObject* o, int layerMask, QueryTriggers triggers) const {
-        auto it = colliders.find(ColliderId(o->getUserIndex2()));
-        if (it == colliders.end()) return false;
-        const Collider& c = it->second;
+        auto* record = static_cast<const Collider*>(o->getUserPointer());
+        if (!record) return false;
+        const Collider& c = *record;
         if (!c.enabled) return false;
         if (c.trigger && triggers == QueryTriggers::Ignore) return false;
         return (std::uint32_t(layerMask) >> c.layer) & 1u;
@@ -201,7 +201,7 @@ struct PhysicsWorld::Impl {
         h.normal = normal;
         h.distance = distance;
         h.collider = ColliderId(o->getUserIndex2());
-        const Collider& c = Get(h.collider);
+        const Collider& c = *static_cast<const Collider*>(o->getUserPointer());
         h.owner = c.owner;
         h.body = c.body;
         return h;
@@ -299,14 +299,18 @@ struct Touching : btCollisionWorld::ContactResultCallback {
     const PhysicsWorld::Impl* impl;
     const btCollisionObject* self;
     std::vector<ColliderId> found;
-    Touching(const PhysicsWorld::Impl* i, const btCollisionObject* s) : impl(i), self(s) {}
+    // Shapes this close count as touching (a resting contact, as a controller's skin leaves it).
+    static constexpr btScalar kContactOffset = 0.02f;
+    Touching(const PhysicsWorld::Impl* i, const btCollisionObject* s) : impl(i), self(s) {
+        m_closestDistanceThreshold = kContactOffset;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         return o != self && impl->Accepts(o, PhysicsWorld::AllLayers, QueryTriggers::Collide);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
-        if (cp.getDistance() > 0) return 0;
+        if (cp.getDistance() > kContactOffset) return 0;
         const btCollisionObject* other = a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
         ColliderId id = ColliderId(other->getUserIndex2());
         if (std::find(found.begin(), found.end(), id) == found.end()) found.push_back(id);
@@ -326,8 +330,17 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::Sync() {
+    if (batchDepth_ > 0) {
+        if (batchSynced_) return;
+        batchSynced_ = true;
+    }
     if (syncHook) syncHook();
 }
+
+PhysicsWorld::QueryBatch::QueryBatch(PhysicsWorld& world) : world_(world) {
+    if (world_.batchDepth_++ == 0) world_.batchSynced_ = false;
+}
+PhysicsWorld::QueryBatch::~QueryBatch() { --world_.batchDepth_; }
 
 ColliderId PhysicsWorld::AddCollider(const ShapeDesc& shape, glm::vec3 position, glm::quat rotation, int layer,
                                      void* owner) {
@@ -342,7 +355,8 @@ ColliderId PhysicsWorld::AddCollider(const ShapeDesc& shape, glm::vec3 position,
     c.object->setUserIndex2(int(id));
     impl_->world.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-    impl_->colliders.emplace(id, std::move(c));
+    auto placed = impl_->colliders.emplace(id, std::move(c)).first;
+    placed->second.object->setUserPointer(&placed->second);  // map nodes stay put
     return id;
 }
 
@@ -465,7 +479,8 @@ BodyId PhysicsWorld::AddRigidBody(const ShapeDesc& shape, float mass, glm::vec3 
     rb->setSleepingThresholds(std::sqrt(2.0f * b.sleepThreshold), std::sqrt(2.0f * b.sleepThreshold));
     impl_->world.addRigidBody(rb.get());
     c.object = std::move(rb);
-    impl_->colliders.emplace(cid, std::move(c));
+    auto placed = impl_->colliders.emplace(cid, std::move(c)).first;
+    placed->second.object->setUserPointer(&placed->second);
     impl_->bodies.emplace(bid, b);
     return bid;
 }
@@ -576,11 +591,89 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 dir
     return out;
 }
 
+namespace {
+// The nearest ray hit that the filter accepts.
+struct ClosestRay : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld::Impl* impl;
+    int mask;
+    QueryTriggers triggers;
+    btVector3 normal;
+    ClosestRay(const PhysicsWorld::Impl* i, int m, QueryTriggers t) : impl(i), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return impl->Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return m_closestHitFraction;
+    }
+};
+}  // namespace
+
+namespace {
+// The nearest hit for each of two masks; the ray shortens once both are found.
+struct ClosestPair : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld::Impl* impl;
+    int masks[2];
+    QueryTriggers triggers;
+    const btCollisionObject* objects[2] = {nullptr, nullptr};
+    btScalar fractions[2] = {1, 1};
+    btVector3 normals[2];
+    ClosestPair(const PhysicsWorld::Impl* i, int a, int b, QueryTriggers t) : impl(i), masks{a, b}, triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return impl->Accepts(o, masks[0] | masks[1], triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        for (int k = 0; k < 2; ++k)
+            if (impl->Accepts(r.m_collisionObject, masks[k], triggers) && r.m_hitFraction < fractions[k]) {
+                fractions[k] = r.m_hitFraction;
+                objects[k] = r.m_collisionObject;
+                normals[k] = n;
+            }
+        m_collisionObject = r.m_collisionObject;
+        m_closestHitFraction = std::max(fractions[0], fractions[1]);
+        return m_closestHitFraction;
+    }
+};
+}  // namespace
+
+void PhysicsWorld::RaycastPair(glm::vec3 origin, glm::vec3 direction, float maxDistance, int firstMask, int secondMask,
+                               bool& firstHit, RaycastHit& first, bool& secondHit, RaycastHit& second,
+                               QueryTriggers triggers) {
+    firstHit = secondHit = false;
+    glm::vec3 dir = UnitDirection(direction);
+    float len = CastLength(maxDistance);
+    Sync();
+    if (len <= 0.0f) return;
+    ClosestPair cb(impl_.get(), firstMask, secondMask, triggers);
+    impl_->world.rayTest(ToBt(origin), ToBt(origin + dir * len), cb);
+    bool* found[2] = {&firstHit, &secondHit};
+    RaycastHit* hits[2] = {&first, &second};
+    for (int k = 0; k < 2; ++k) {
+        if (!cb.objects[k]) continue;
+        float d = len * float(cb.fractions[k]);
+        *hits[k] = impl_->MakeHit(cb.objects[k], origin + dir * d, glm::normalize(ToGlm(cb.normals[k])), d);
+        *found[k] = true;
+    }
+}
+
 bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                            QueryTriggers triggers) {
-    auto all = RaycastAll(origin, direction, maxDistance, layerMask, triggers);
-    if (all.empty()) return false;
-    hit = all.front();
+    glm::vec3 dir = UnitDirection(direction);
+    float len = CastLength(maxDistance);
+    Sync();
+    if (len <= 0.0f) return false;
+    ClosestRay cb(impl_.get(), layerMask, triggers);
+    impl_->world.rayTest(ToBt(origin), ToBt(origin + dir * len), cb);
+    if (!cb.m_collisionObject) return false;
+    float d = len * float(cb.m_closestHitFraction);
+    hit = impl_->MakeHit(cb.m_collisionObject, origin + dir * d, glm::normalize(ToGlm(cb.normal)), d);
     return true;
 }
 

@@ -96,7 +96,8 @@ public:
     std::size_t ColliderCount() const;
     // Replaces a static collider's shape in place (same id, pose, layer and flags).
     void SetColliderShape(ColliderId id, const ShapeDesc& shape);
-    // The enabled colliders touching or overlapping this one (triggers included), itself excluded.
+    // The enabled colliders touching or overlapping this one (triggers included), itself
+    // excluded; shapes within 2 cm count as touching.
     std::vector<ColliderId> Overlapping(ColliderId id);
 
     // Rigid bodies: a body carries one collider of its own (returned by BodyCollider).
@@ -122,6 +123,11 @@ public:
     // Queries. maxDistance may be Infinity; layerMask has bit n set for layer n.
     bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance = Infinity,
                  int layerMask = AllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
+    // Two first-hit casts along one ray, each with its own layer mask, in one pass through
+    // the world: what Raycast would give for firstMask and for secondMask.
+    void RaycastPair(glm::vec3 origin, glm::vec3 direction, float maxDistance, int firstMask, int secondMask,
+                     bool& firstHit, RaycastHit& first, bool& secondHit, RaycastHit& second,
+                     QueryTriggers triggers = QueryTriggers::Ignore);
     // One hit per collider, nearest first.
     std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance = Infinity,
                                        int layerMask = AllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
@@ -155,7 +161,22 @@ public:
 
     struct Impl;  // Bullet's side; public only so the query callbacks can reach it
 
+    // A run of queries that move nothing between them (a character's ground probes): the
+    // component layer's poses are pushed once, for the first query of the run.
+    class QueryBatch {
+    public:
+        explicit QueryBatch(PhysicsWorld& world);
+        ~QueryBatch();
+        QueryBatch(const QueryBatch&) = delete;
+        QueryBatch& operator=(const QueryBatch&) = delete;
+
+    private:
+        PhysicsWorld& world_;
+    };
+
 private:
+    int batchDepth_ = 0;
+    bool batchSynced_ = false;
     std::unique_ptr<Impl> impl_;
     std::uint64_t stepCount_ = 0;
     void Sync();

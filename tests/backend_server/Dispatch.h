@@ -4,7 +4,8 @@
 // statuses it does not document, with and without content, and reports what went wrong.
 //
 //     OmbrelTest::LocalBackEnd server("/api/");
-//     OmbrelTest::CallRunner run = [](const std::string& base, bool asString) {
+//     engine::http::HttpClient http;  // after the server, so its kept connections close first
+//     OmbrelTest::CallRunner run = [&](const std::string& base, bool asString) {
 //       SettingsControllerClient client(base, &http);
 //       client.ReadResponseAsString(asString);
 //       return OmbrelTest::OutcomeOf(client.GetSettingsAsync());

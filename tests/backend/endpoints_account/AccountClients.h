@@ -42,6 +42,14 @@ inline std::vector<std::string> AccountOperationIds() {
 }
 
 
+// Waits, then gives the value or throws. Waiting first keeps the test's thread from running the
+// request itself on a kept connection of its own, which would hold the server up when it stops.
+template <class P>
+decltype(auto) Await(const P& pending) {
+  pending.WaitFor(std::chrono::seconds(60));
+  return pending.Get();
+}
+
 // A request record filled from its canned JSON.
 template <class R>
 R Sample(const char* record) {

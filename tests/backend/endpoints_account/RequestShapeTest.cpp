@@ -200,8 +200,8 @@ TEST(AccountRequestShape, AcceptTermsRepeatsItsRequestExactly) {
   OmbrelTest::RecordingBackEnd recorder("/api/");
   engine::http::HttpClient http;
   UserControllerClient client(recorder.BaseUrl(), &http);
-  client.AcceptTermsAsync().Get();
-  client.AcceptTermsAsync().Get();
+  Await(client.AcceptTermsAsync());
+  Await(client.AcceptTermsAsync());
   const auto requests = recorder.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0], requests[1]);
