@@ -152,7 +152,7 @@ bool IsBlank(std::string_view s) {
 }
 
 // The form with one file part named "file".
-void BuildMultipart(const FileParameter& file, engine::http::Request& request) {
+void BuildMultipart(const FileParameter& file, std::size_t maxBytes, engine::http::Request& request) {
   std::string boundary = NewBoundary();
   if (!file.Data) throw ArgumentNullException("Data");
   std::string fileName = file.FileName.value_or("file");
@@ -160,10 +160,16 @@ void BuildMultipart(const FileParameter& file, engine::http::Request& request) {
     throw ArgumentException("The value cannot be an empty string or composed entirely of whitespace.", "fileName");
   if (file.ContentType && !file.ContentType->empty() && !IsMediaType(*file.ContentType))
     throw ArgumentException("The format of value '" + *file.ContentType + "' is invalid.", "mediaType");
-  std::string data{std::istreambuf_iterator<char>(*file.Data), std::istreambuf_iterator<char>()};
-  // Sending the form releases its stream.
-  if (auto* f = dynamic_cast<std::ifstream*>(file.Data.get())) f->close();
-  if (auto* f = dynamic_cast<std::fstream*>(file.Data.get())) f->close();
+  // The stream stays the caller's: it is read up to the cap, never closed.
+  std::string data;
+  for (std::array<char, 64 * 1024> chunk; *file.Data;) {
+    file.Data->read(chunk.data(), chunk.size());
+    const auto got = static_cast<std::size_t>(file.Data->gcount());
+    if (data.size() + got > maxBytes)
+      throw ArgumentException("The upload is larger than " + std::to_string(maxBytes) + " bytes.", "file");
+    data.append(chunk.data(), got);
+  }
+  if (file.Data->bad()) throw ArgumentException("The upload's stream could not be read.", "file");
   std::string& body = request.body;
   body = "--" + boundary + "\r\n";
   if (file.ContentType && !file.ContentType->empty()) body += "Content-Type: " + *file.ContentType + "\r\n";
@@ -392,7 +398,7 @@ void ClientCore::Start(const OperationDesc& operation, std::span<const Value> ar
         request.body = args[i].RecordJson();
         request.headers.emplace_back("Content-Type", "application/json");
       } else if (operation.Param(i).role == ParamRole::File) {
-        BuildMultipart(*args[i].File(), request);
+        BuildMultipart(*args[i].File(), MaxUploadBytes(), request);
       }
     }
     if (operation.Content() == BodyKind::EmptyJson)

@@ -1,7 +1,7 @@
 #pragma once
-// Operation forms that several world clients share: the usual 403/404/500 table, a list of one
-// tile's items, an action on one item, and the removal of every item (200 or 204, no body
-// read). Each client gives its own routes, records and 404 texts.
+// Operation forms that several clients share: the usual 403/404/500 table, a list of one tile's
+// items, an action on one item, the removal of every item (200 or 204, no body read), and the
+// paging values of a list. Each client gives its own routes, records and texts.
 
 #include "backend/client/Client.h"
 
@@ -26,6 +26,15 @@ constexpr Operation<R> TileList(std::string_view route, std::string_view notFoun
 template <class R>
 constexpr Operation<R> ItemAction(std::string_view route, std::string_view notFound) {
   return WithStandardErrors(Operation<R>::Get(route).Path("id").ChangesState(), notFound);
+}
+
+// The filter, sort and paging values of the administration and catalogue lists, in their order.
+template <class R>
+constexpr Operation<R> Paged(Operation<R> op) {
+  return op.OptionalQuery("filter", "$filter")
+      .OptionalQuery("sort", "$sort")
+      .OptionalQuery("skip", "$skip")
+      .OptionalQuery("limit", "$limit");
 }
 
 constexpr Operation<void> DeleteAllItems(std::string_view route) {

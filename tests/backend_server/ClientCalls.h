@@ -9,13 +9,15 @@
 //     OmbrelTest::ShapeCase shape{"RiftsList", OmbrelTest::ShapeCallFor<RiftsControllerClient>(...),
 //                                 {.operation = "RiftsControllerClient.GetRiftsAsync", .path = {{"tileId", "t1"}}}};
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
+#include "backend/client/Errors.h"
 #include "backend/model/Wire.h"
 #include "platform/http/HttpClient.h"
 #include "tests/backend_server/BackEnd.h"
@@ -59,6 +61,18 @@ ClientRunner RunnerFor(Call call) {
   };
 }
 
+// The dispatch check of one operation against a fresh local back end; `requests` counts what
+// reached it.
+inline std::vector<std::string> CheckDispatchOf(const Operation& op, const ClientRunner& runner,
+                                                std::size_t* requests = nullptr) {
+  LocalBackEnd server("/api/");
+  engine::http::HttpClient http;
+  const CallRunner run = [&](const std::string& base, bool asString) { return runner(http, base, asString); };
+  auto problems = CheckDispatch(op, server, run);
+  if (requests) *requests = server.RequestCount();
+  return problems;
+}
+
 // One request to record and check: the call, and what the test gave it in the operation's terms
 // (the shape's base is the recorder's).
 using ShapeCall = std::function<CallOutcome(engine::http::HttpClient& http, const std::string& baseUrl)>;
@@ -86,8 +100,9 @@ struct RecordedShape {
 };
 inline std::string SaveAndCheckShapes(const std::vector<RecordedShape>& shapes) {
   static int batch = 0;
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("ombrel-shape-batch-" + std::to_string(::getpid()) + "-" + std::to_string(++batch));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("ombrel-shape-batch-" + std::to_string(::getpid()) + "-" + std::to_string(++batch));
   std::filesystem::remove_all(dir);
   for (const auto& s : shapes) {
     SaveShape(ShapesDir(), s.name, s.shape, s.requestBytes);
@@ -98,12 +113,60 @@ inline std::string SaveAndCheckShapes(const std::vector<RecordedShape>& shapes) 
   return report;
 }
 
+// The text of a failure, for messages.
+inline std::string Describe(const std::exception_ptr& error) {
+  if (!error) return "no error";
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "a failure that is no std::exception";
+  }
+}
+
+// A call that must fail its result with an argument error naming `parameter` (an
+// ArgumentNullException when `missing`), sending nothing.
+struct Refusal {
+  std::string name;
+  ShapeCall call;
+  std::string parameter;
+  bool missing = true;
+};
+
+// Every refusal against one local back end: empty when each failed as it should and nothing
+// reached the server.
+inline std::vector<std::string> CheckRefusals(const std::vector<Refusal>& refusals) {
+  std::vector<std::string> problems;
+  LocalBackEnd server("/api/");
+  engine::http::HttpClient http;
+  for (const auto& r : refusals) {
+    const auto outcome = r.call(http, server.BaseUrl());
+    if (!outcome.error) {
+      problems.push_back(r.name + ": succeeded");
+      continue;
+    }
+    try {
+      std::rethrow_exception(outcome.error);
+    } catch (const OmbrelApi::ArgumentException& e) {
+      const bool null = dynamic_cast<const OmbrelApi::ArgumentNullException*>(&e) != nullptr;
+      if (null != r.missing || e.ParamName() != r.parameter) problems.push_back(r.name + ": " + e.what());
+    } catch (const std::exception& e) {
+      problems.push_back(r.name + ": not an argument error: " + e.what());
+    }
+  }
+  if (server.RequestCount() != 0) problems.push_back(std::to_string(server.RequestCount()) + " requests were sent");
+  return problems;
+}
+
 // The six session headers with values that need care on the wire.
 inline const std::vector<std::pair<std::string, std::string>>& AllSixSessionHeaders() {
-  static const std::vector<std::pair<std::string, std::string>> six{
-      {"session.device_id", "dev 1"},         {"session.device_os", "Android"},
-      {"session.device_os_version", "Android 14"}, {"session.game_version", "1.4.0-beta"},
-      {"session.screen_width", "1080"},      {"session.screen_height", "2400.5"}};
+  static const std::vector<std::pair<std::string, std::string>> six{{"session.device_id", "dev 1"},
+                                                                    {"session.device_os", "Android"},
+                                                                    {"session.device_os_version", "Android 14"},
+                                                                    {"session.game_version", "1.4.0-beta"},
+                                                                    {"session.screen_width", "1080"},
+                                                                    {"session.screen_height", "2400.5"}};
   return six;
 }
 

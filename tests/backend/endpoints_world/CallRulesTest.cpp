@@ -14,21 +14,8 @@ using namespace OmbrelApi;
 
 namespace {
 
-std::string Describe(const std::exception_ptr& error) {
-  if (!error) return "no error";
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-}
-
-struct Refusal {
-  std::string name;
-  OmbrelTest::ShapeCall call;
-  std::string parameter;  // named by the argument error
-  bool missing = true;    // ArgumentNullException, else a plain ArgumentException
-};
+using OmbrelTest::Describe;
+using OmbrelTest::Refusal;
 
 std::vector<Refusal> Refusals() {
   using OmbrelTest::ShapeCallFor;
@@ -37,22 +24,26 @@ std::vector<Refusal> Refusals() {
       {"PortalsNoTile", ShapeCallFor<PortalsControllerClient>([](auto& c) { return c.GetPortalsByTileIdAsync({}); }),
        "tileId"},
       {"PortalNoId", ShapeCallFor<PortalsControllerClient>([](auto& c) { return c.FindOneAsync({}); }), "id"},
-      {"CheckInStatusNoId", ShapeCallFor<PortalsCheckInControllerClient>([](auto& c) { return c.StatusAsync({}); }), "id"},
+      {"CheckInStatusNoId", ShapeCallFor<PortalsCheckInControllerClient>([](auto& c) { return c.StatusAsync({}); }),
+       "id"},
       {"CheckInClaimNoId",
        ShapeCallFor<PortalsCheckInControllerClient>([](auto& c) { return c.ClaimAsync({}, "dev"); }), "id"},
       {"PortalVisitsNoPortal",
-       ShapeCallFor<PortalVisitsControllerClient>([](auto& c) { return c.GetPortalVisitsAsync({}, 1, 2); }), "portalId"},
+       ShapeCallFor<PortalVisitsControllerClient>([](auto& c) { return c.GetPortalVisitsAsync({}, 1, 2); }),
+       "portalId"},
       {"BboxNoBox",
        ShapeCallFor<PositioningSystemControllerClient>([](auto& c) { return c.GetRandomPointsByBboxAsync({}, 3); }),
        "boxQuery"},
       {"ByTileNoTile",
        ShapeCallFor<PositioningSystemControllerClient>([](auto& c) { return c.GetRandomPointsByTileIdAsync({}); }),
        "tileId"},
-      {"TileNoTile", ShapeCallFor<TilesControllerClient>([](auto& c) { return c.GetTileAsync({}, Type::Rift); }), "tileId"},
-      {"PointsNoTile", ShapeCallFor<TilePointsControllerClient>([](auto& c) { return c.GetPointsByTileIdAsync({}, true); }),
+      {"TileNoTile", ShapeCallFor<TilesControllerClient>([](auto& c) { return c.GetTileAsync({}, Type::Rift); }),
        "tileId"},
+      {"PointsNoTile",
+       ShapeCallFor<TilePointsControllerClient>([](auto& c) { return c.GetPointsByTileIdAsync({}, true); }), "tileId"},
       {"RandomPointsNoTile",
-       ShapeCallFor<TilePointsControllerClient>([](auto& c) { return c.GetRandomPointsFromTileAsync({}, 1); }), "tileId"},
+       ShapeCallFor<TilePointsControllerClient>([](auto& c) { return c.GetRandomPointsFromTileAsync({}, 1); }),
+       "tileId"},
       {"WildNoTile",
        ShapeCallFor<WorldWildEncounterControllerClient>([](auto& c) { return c.GetWorldWildEncountersAsync({}); }),
        "tileId"},
@@ -83,8 +74,9 @@ std::vector<Refusal> Refusals() {
       // An empty path value would address another route ("rifts/" for "rifts/{tileId}").
       {"RiftsEmptyTile", ShapeCallFor<RiftsControllerClient>([](auto& c) { return c.GetRiftsAsync(""); }), "tileId",
        false},
-      {"WildClaimEmptyId",
-       ShapeCallFor<WorldWildEncounterControllerClient>([](auto& c) { return c.InteractWildEncounterAsync("", SampleClaim()); }),
+      {"WildClaimEmptyId", ShapeCallFor<WorldWildEncounterControllerClient>([](auto& c) {
+         return c.InteractWildEncounterAsync("", SampleClaim());
+       }),
        "id", false},
   };
 }
@@ -92,25 +84,7 @@ std::vector<Refusal> Refusals() {
 }  // namespace
 
 TEST(WorldCallRules, RefusedArgumentsFailTheResultAndSendNothing) {
-  OmbrelTest::LocalBackEnd server("/api/");
-  engine::http::HttpClient http;
-  for (const auto& r : Refusals()) {
-    SCOPED_TRACE(r.name);
-    const auto outcome = r.call(http, server.BaseUrl());
-    ASSERT_TRUE(outcome.error);
-    try {
-      std::rethrow_exception(outcome.error);
-    } catch (const ArgumentNullException& e) {
-      EXPECT_TRUE(r.missing) << e.what();
-      EXPECT_EQ(e.ParamName(), r.parameter);
-    } catch (const ArgumentException& e) {
-      EXPECT_FALSE(r.missing) << e.what();
-      EXPECT_EQ(e.ParamName(), r.parameter);
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << "not an argument error: " << e.what();
-    }
-  }
-  EXPECT_EQ(server.RequestCount(), 0u);
+  EXPECT_EQ(OmbrelTest::CheckRefusals(Refusals()), std::vector<std::string>{});
 }
 
 // A success without result ends the transfer at the headers: a body larger than the transport's
@@ -125,7 +99,8 @@ TEST(WorldCallRules, SuccessWithoutResultNeverReadsTheBody) {
     if (!op.result.empty()) continue;
     for (int status : op.success) {
       SCOPED_TRACE(id + " at " + std::to_string(status));
-      const auto outcome = Runners().at(id)(http, server.BaseUrl("_status/" + std::to_string(status) + "/" + huge), false);
+      const auto outcome =
+          Runners().at(id)(http, server.BaseUrl("_status/" + std::to_string(status) + "/" + huge), false);
       EXPECT_FALSE(outcome.error) << Describe(outcome.error);
       ++tried;
     }
@@ -150,7 +125,8 @@ TEST(WorldCallRules, RequestShapeNumbersKeepThePointUnderADecimalCommaLocale) {
   OmbrelTest::RecordingBackEnd recorder("/api/");
   engine::http::HttpClient http;
   TilePointsControllerClient client(recorder.BaseUrl(), &http);
-  const auto done = OmbrelTest::OutcomeOf(client.GetRandomPointsFromTileAsync("t1", 2500.5, std::vector{Anonymous2::Highway}));
+  const auto done =
+      OmbrelTest::OutcomeOf(client.GetRandomPointsFromTileAsync("t1", 2500.5, std::vector{Anonymous2::Highway}));
   std::locale::global(before);
   EXPECT_FALSE(done.error);
   OmbrelTest::RequestShape shape{.operation = "TilePointsControllerClient.GetRandomPointsFromTileAsync",

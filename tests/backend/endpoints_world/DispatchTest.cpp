@@ -1,6 +1,6 @@
-// Every operation of the world clients against the local back end, driven from the operations
-// table: each documented status, the null, empty and undecodable bodies in both reading modes,
-// the statuses it does not document (a 204 on a GET among them), with and without content.
+// Every operation of the world clients against the local back end, driven from the
+// operations table: each documented status, the null, empty and undecodable bodies in both
+// reading modes, the statuses it does not document (a 204 on a GET among them), with and without content.
 
 #include <gtest/gtest.h>
 
@@ -18,16 +18,12 @@ TEST(WorldDispatch, EveryOperationOfTheTableHasARunnerAndNoneMore) {
 class WorldDispatchOf : public testing::TestWithParam<std::string> {};
 
 TEST_P(WorldDispatchOf, EachStatusAndBodyEndsAsItsRowSays) {
-  const auto& op = OmbrelTest::FindOperation(GetParam());
-  const auto runner = Runners().find(op.Id());
+  const auto runner = Runners().find(GetParam());
   ASSERT_NE(runner, Runners().end());
-  OmbrelTest::LocalBackEnd server("/api/");
-  engine::http::HttpClient http;
-  const OmbrelTest::CallRunner run = [&](const std::string& base, bool asString) {
-    return runner->second(http, base, asString);
-  };
-  EXPECT_EQ(OmbrelTest::CheckDispatch(op, server, run), std::vector<std::string>{});
-  EXPECT_GT(server.RequestCount(), 20u);
+  std::size_t requests = 0;
+  EXPECT_EQ(OmbrelTest::CheckDispatchOf(OmbrelTest::FindOperation(GetParam()), runner->second, &requests),
+            std::vector<std::string>{});
+  EXPECT_GT(requests, 20u);
 }
 
 INSTANTIATE_TEST_SUITE_P(World, WorldDispatchOf, testing::ValuesIn(WorldOperationIds()),
