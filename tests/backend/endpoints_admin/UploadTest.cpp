@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,7 +37,57 @@ bool Is(const std::exception_ptr& error) {
   }
 }
 
+// A stream that cannot tell its length: `size` bytes of a repeating pattern, made as read.
+class UnmeasuredBuffer : public std::streambuf {
+ public:
+  explicit UnmeasuredBuffer(std::size_t size) : left_(size) {}
+
+ protected:
+  int_type underflow() override {
+    if (left_ == 0) return traits_type::eof();
+    const std::size_t n = std::min(left_, chunk_.size());
+    for (std::size_t i = 0; i < n; ++i) chunk_[i] = static_cast<char>('a' + (made_ + i) % 26);
+    made_ += n, left_ -= n;
+    setg(chunk_.data(), chunk_.data(), chunk_.data() + n);
+    return traits_type::to_int_type(chunk_[0]);
+  }
+
+ private:
+  std::array<char, 4096> chunk_{};
+  std::size_t left_, made_ = 0;
+};
+
+struct UnmeasuredStream : std::istream {
+  explicit UnmeasuredStream(std::size_t size) : std::istream(nullptr), buffer(size) { rdbuf(&buffer); }
+  UnmeasuredBuffer buffer;
+};
+
 }  // namespace
+
+TEST(AdminUpload, AStreamThatCannotTellItsLengthGoesOutChunkedUpToTheCap) {
+  OmbrelTest::RecordingBackEnd recorder("/api/");
+  engine::http::HttpClient http;
+  ImportPortalsControllerClient client(recorder.BaseUrl(), &http);
+  client.MaxUploadBytes(100000);
+  auto stream = std::make_shared<UnmeasuredStream>(100000);
+  ASSERT_EQ(stream->tellg(), std::streampos(-1));
+  EXPECT_FALSE(OmbrelTest::OutcomeOf(client.UploadCSVAsync(FileParameter(stream, "big.csv", "text/csv"))).error);
+  std::string expected;
+  for (std::size_t i = 0; i < 100000; ++i) expected.push_back(static_cast<char>('a' + i % 26));
+  const std::string request = recorder.LastRequest();
+  EXPECT_NE(request.find("Transfer-Encoding: chunked\r\n"), std::string::npos);
+  OmbrelTest::RequestShape shape{.operation = "ImportPortalsControllerClient.UploadCSVAsync",
+                                 .base = "/api/",
+                                 .file = OmbrelTest::RequestShape::File{"big.csv", "text/csv", expected}};
+  EXPECT_EQ(OmbrelTest::SaveAndCheckShapes({{"AdminRequestShape_UploadChunked", shape, request}}), "");
+
+  // One byte more than the cap ends the transfer while it goes out.
+  const auto over = OmbrelTest::OutcomeOf(
+      client.UploadCSVAsync(FileParameter(std::make_shared<UnmeasuredStream>(100001), "big.csv", "text/csv")));
+  ASSERT_TRUE(over.error);
+  EXPECT_TRUE(Is<HttpRequestException>(over.error)) << Describe(over.error);
+  EXPECT_NE(Describe(over.error).find("larger than 100000 bytes"), std::string::npos) << Describe(over.error);
+}
 
 TEST(AdminUpload, RefusedFilesFailTheResultAndSendNothing) {
   auto upload = [](std::optional<FileParameter> file) {
