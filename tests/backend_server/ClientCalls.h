@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -123,6 +124,36 @@ inline std::string Describe(const std::exception_ptr& error) {
   } catch (...) {
     return "a failure that is no std::exception";
   }
+}
+
+// Runs each case once against one recording server (base path "/api/v1/"), then checks every
+// request at once: empty when each call completed, sent exactly one request and that request is
+// right, and every one of `operations` has a case; else what went wrong.
+inline std::vector<std::string> CheckShapeCases(const std::string& prefix, std::vector<ShapeCase> cases,
+                                                const std::vector<std::string>& operations) {
+  std::vector<std::string> problems;
+  std::vector<std::string> covered;
+  std::vector<RecordedShape> recorded;
+  RecordingBackEnd recorder("/api/v1/");
+  engine::http::HttpClient http;
+  for (auto& c : cases) {
+    const std::size_t before = recorder.Requests().size();
+    const auto outcome = c.call(http, recorder.BaseUrl());
+    if (outcome.error)
+      problems.push_back(c.name + ": the canned answer did not complete it: " + Describe(outcome.error));
+    if (recorder.Requests().size() != before + 1) {
+      problems.push_back(c.name + ": sent " + std::to_string(recorder.Requests().size() - before) + " requests");
+      continue;
+    }
+    c.shape.base = recorder.BasePath();
+    recorded.push_back({prefix + c.name, c.shape, recorder.LastRequest()});
+    covered.push_back(c.shape.operation);
+  }
+  if (std::string report = SaveAndCheckShapes(recorded); !report.empty()) problems.push_back(report);
+  for (const auto& id : operations)
+    if (std::find(covered.begin(), covered.end(), id) == covered.end())
+      problems.push_back(id + " has no request shape");
+  return problems;
 }
 
 // A call that must fail its result with an argument error naming `parameter` (an

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "tests/backend/endpoints_admin/AdminClients.h"
 
 using namespace AdminTest;
@@ -131,20 +129,6 @@ std::vector<ShapeCase> Cases() {
 }  // namespace
 
 TEST(AdminRequestShape, EveryOperationSendsWhatItsRowAsks) {
-  std::set<std::string> covered;
-  std::vector<OmbrelTest::RecordedShape> recorded;
-  OmbrelTest::RecordingBackEnd recorder("/api/v1/");
-  engine::http::HttpClient http;
-  for (auto& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    const std::size_t before = recorder.Requests().size();
-    const auto outcome = c.call(http, recorder.BaseUrl());
-    EXPECT_FALSE(outcome.error) << "the canned answer completes the call";
-    ASSERT_EQ(recorder.Requests().size(), before + 1);
-    c.shape.base = recorder.BasePath();
-    recorded.push_back({"AdminRequestShape_" + c.name, c.shape, recorder.LastRequest()});
-    covered.insert(c.shape.operation);
-  }
-  EXPECT_EQ(OmbrelTest::SaveAndCheckShapes(recorded), "");
-  for (const auto& id : AdminOperationIds()) EXPECT_TRUE(covered.count(id)) << id << " has no request shape";
+  EXPECT_EQ(OmbrelTest::CheckShapeCases("AdminRequestShape_", Cases(), AdminOperationIds()),
+            std::vector<std::string>{});
 }
