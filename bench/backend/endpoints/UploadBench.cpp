@@ -1,7 +1,8 @@
 // The CSV upload of a 100 MiB file against `curl -F` of the same file, both to the same local
 // server, which reads each body and throws it away. Counters: the growth of this process's peak
 // resident memory over the client's uploads (the file goes out as the transport asks for it, so
-// it stays flat), and the peak of the curl processes.
+// it stays flat), and the peak of the curl processes. curl is told not to wait for a
+// "100 Continue" (our client does not ask for one either).
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -130,7 +131,7 @@ BENCHMARK(BM_UploadClient)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 void BM_UploadCurlF(benchmark::State& state) {
   File();
   const std::string command =
-      "curl -s -f -o /dev/null -F 'file=@" + File().string() + ";type=text/csv' '" + Server().Url() + "portals/import'";
+      "curl -s -f -o /dev/null -H 'Expect:' -F 'file=@" + File().string() + ";type=text/csv' '" + Server().Url() + "portals/import'";
   for (auto _ : state)
     if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileBytes));
