@@ -339,7 +339,11 @@ bool ShapeMesh::Clone(Shape* p, engine::Transform* parent, const Landscape& tile
         }
         float peak = std::numeric_limits<float>::lowest(), nadir = std::numeric_limits<float>::max();
         if (helper && (checkTolerance || align != SHAPEMESH_ALIGNMENT::Default)) {
-            const_cast<Landscape&>(tile).GetTerrainHeightInArea(helper->worldPoints, peak, nadir, 1.0f);
+            try {
+                const_cast<Landscape&>(tile).GetTerrainHeightInArea(helper->worldPoints, peak, nadir, 1.0f);
+            } catch (const std::exception&) {
+                // A tile without terrain has nothing to measure: peak and nadir stay open.
+            }
             glm::vec3 pos = et->position();
             if (align == SHAPEMESH_ALIGNMENT::Peak) pos.y = peak + y_offset;
             if (align == SHAPEMESH_ALIGNMENT::Nadir) pos.y = nadir + y_offset;
@@ -375,12 +379,14 @@ bool ShapeMesh::Clone(Shape* p, engine::Transform* parent, const Landscape& tile
                 auto* probe = engine::GameObject::Create("Bounds Probe");
                 probe->transform()->SetPosition(helper->centre);
                 probe->transform()->SetRotation(et->rotation());
-                auto* box = probe->AddComponent<engine::BoxCollider>();
-                box->size = helper->bounds.size();
+                const glm::vec3 size = helper->bounds.size();
+                auto* box = probe->AddConfiguredComponent<engine::BoxCollider>([&](engine::BoxCollider& b) { b.size = size; });
                 box->SetIsTrigger(true);
-                for (engine::ColliderId id : engine::Physics::World().Overlapping(box->colliderId())) {
+                auto& world = engine::Physics::World();
+                for (engine::ColliderId id : world.Overlapping(box->colliderId())) {
                     engine::RaycastHit hit;
                     hit.collider = id;
+                    hit.owner = world.GetColliderOwner(id);
                     engine::Collider* c = engine::Collider::FromHit(hit);
                     if (!c || !(layerMask & (1 << c->gameObject()->layer()))) continue;
                     auto* ct = c->transform();
