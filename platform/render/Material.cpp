@@ -15,6 +15,24 @@ std::map<std::string, std::shared_ptr<Shader>>& Registry() {
 }
 }  // namespace
 
+namespace {
+std::map<std::string, float>& Globals() {
+    static std::map<std::string, float> globals;
+    return globals;
+}
+}  // namespace
+
+void Shader::SetGlobalFloat(const std::string& name, float value) {
+    std::lock_guard lock(RegistryLock());
+    Globals()[name] = value;
+}
+
+float Shader::GetGlobalFloat(const std::string& name) {
+    std::lock_guard lock(RegistryLock());
+    auto it = Globals().find(name);
+    return it == Globals().end() ? 0.0f : it->second;
+}
+
 std::shared_ptr<Shader> Shader::Find(const std::string& name) {
     std::lock_guard lock(RegistryLock());
     auto it = Registry().find(name);

@@ -21,6 +21,10 @@ public:
     static std::shared_ptr<Shader> Register(const std::string& name);
     static void Unregister(const std::string& name);
 
+    // Values every shader reads, by name; 0 for one never set.
+    static void SetGlobalFloat(const std::string& name, float value);
+    static float GetGlobalFloat(const std::string& name);
+
 private:
     std::string name_;
 };
