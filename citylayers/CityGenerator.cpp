@@ -2,6 +2,7 @@
 
 #include "citylayers/Coastline.h"
 #include "citylayers/MapSurfaces.h"
+#include "citylayers/ShapeMeshes.h"
 
 #include "citymodel/Data.h"
 #include "citymodel/LayerManager.h"
@@ -154,9 +155,17 @@ void CityGenerator::Run(const ProgressCallback& progress) {
         ++step.done;
         if (progress) progress(step);
     }
+
+    // Meshes placed along the shapes of the layers made so far.
+    GenerationStep meshes{"shape meshes", 0, 1};
+    auto built = BuildShapeMeshes(*surfaces_, *data_);
+    failures_ += built.failures;
+    shapeMeshLayer_ = std::move(built.layer);
+    meshes.done = 1;
+    if (progress) progress(meshes);
 }
 
-std::vector<Layer> CityGenerator::Layers() const { return {SurfaceLayer()}; }
+std::vector<Layer> CityGenerator::Layers() const { return {SurfaceLayer(), shapeMeshLayer_}; }
 
 Layer CityGenerator::SurfaceLayer() const {
     Layer layer;

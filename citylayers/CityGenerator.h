@@ -66,6 +66,8 @@ public:
     // Every generated layer's objects, in the order written.
     std::vector<Layer> Layers() const;
     Layer SurfaceLayer() const;
+    // Fences stretched along the outlines of the fenced surface types (made by Run).
+    const Layer& ShapeMeshLayer() const { return shapeMeshLayer_; }
 
     Map& map() const { return *map_; }
     Data& data() const { return *data_; }
@@ -82,6 +84,7 @@ private:
     MapSurfaces* surfaces_ = nullptr;
     Coastline* coastline_ = nullptr;
     size_t failures_ = 0;
+    Layer shapeMeshLayer_;
 };
 
 }  // namespace Metrofab::Layers
