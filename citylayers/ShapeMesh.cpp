@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace Metrofab::Layers {
 
@@ -39,6 +40,55 @@ std::vector<ShapeNode*> NodesOf(const Shape& s) {
             if (auto* n = go->GetComponent<ShapeNode>()) out.push_back(n);
     return out;
 }
+
+// SetFriendNode over the other Shape's own node list: the same reach (the node colliders
+// touching the search sphere), the same choice (the first in list order among the nearest)
+// and log line, through a grid of reach-sized cells instead of a search of the scene.
+class FriendFinder {
+public:
+    explicit FriendFinder(const std::vector<ShapeNode*>& candidates) : nodes_(candidates) {
+        at_.reserve(nodes_.size());
+        for (size_t i = 0; i < nodes_.size(); ++i) {
+            at_.push_back(nodes_[i]->transform()->position());
+            cells_[Cell(at_.back())].push_back(i);
+        }
+    }
+    void Find(ShapeNode& node) const {
+        const glm::vec3 p = node.transform()->position();
+        const auto [cx, cz] = Cell(p);
+        size_t best = nodes_.size();
+        float bestDistance = std::numeric_limits<float>::infinity();
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dz = -1; dz <= 1; ++dz) {
+                auto it = cells_.find({cx + dx, cz + dz});
+                if (it == cells_.end()) continue;
+                for (size_t i : it->second) {
+                    if (nodes_[i] == &node) continue;
+                    const float d = glm::length(at_[i] - p);
+                    if (d > kReach) continue;
+                    if (d < bestDistance || (d == bestDistance && i < best)) {
+                        bestDistance = d;
+                        best = i;
+                    }
+                }
+            }
+        if (best == nodes_.size()) {
+            LogInfo("ShapeNode::SetFriendNode - cant find friend");
+            return;
+        }
+        node.friend_ = nodes_[best];
+        nodes_[best]->friends.emplace_back(&node);
+    }
+
+private:
+    static constexpr float kReach = kFriendRadius + ShapeNode::kColliderRadius;
+    static std::pair<int64_t, int64_t> Cell(glm::vec3 p) {
+        return {static_cast<int64_t>(std::floor(p.x / kReach)), static_cast<int64_t>(std::floor(p.z / kReach))};
+    }
+    const std::vector<ShapeNode*>& nodes_;
+    std::vector<glm::vec3> at_;
+    std::map<std::pair<int64_t, int64_t>, std::vector<size_t>> cells_;
+};
 
 }  // namespace
 
@@ -172,8 +222,9 @@ bool ShapeMesh::CalculateSegments() {
         n->friend_ = nullptr;
         n->friends.clear();
     }
-    for (auto* n : outerNodes) n->SetFriendNode(in, kFriendRadius);
-    for (auto* n : innerNodes) n->SetFriendNode(o, kFriendRadius);
+    const FriendFinder inInner(innerNodes), inOuter(outerNodes);
+    for (auto* n : outerNodes) inInner.Find(*n);
+    for (auto* n : innerNodes) inOuter.Find(*n);
 
     std::vector<ShapeNode*> outers, inners;
     for (auto* n : outerNodes) {
