@@ -196,6 +196,8 @@ void MeshExtender::Refresh() {
         const auto& rows = verts_[i];
         const auto& anchors = anchor_[i];
         auto* ft = f->transform();
+        const glm::mat4 toLocal = ft->worldToLocalMatrix();
+        const glm::mat4 toWorld = ft->localToWorldMatrix();
         for (size_t j = 0; j < rows.size(); ++j) {
             const glm::vec3 v = rows[j];
             float a, bb;
@@ -212,10 +214,10 @@ void MeshExtender::Refresh() {
             case ANCHOR::END: world = glm::mix(pOE, pIE, a); break;
             default: world = glm::mix(glm::mix(pOS, pIS, a), glm::mix(pOE, pIE, a), bb); break;
             }
-            glm::vec3 local = ft->InverseTransformPoint(world);
+            const glm::vec3 local = glm::vec3(toLocal * glm::vec4(world, 1.0f));
             float h = v.y + yAxis;
             if (levelWithTerrain) {
-                const float alt = Altitude(ft->TransformPoint(glm::vec3(local.x, 0.0f, local.z)));
+                const float alt = Altitude(glm::vec3(toWorld * glm::vec4(local.x, 0.0f, local.z, 1.0f)));
                 h = flattenWithTerrain && v.y > 0.0f ? alt : h + alt;
             }
             mesh->vertices[j] = {local.x, h, local.z};
