@@ -54,7 +54,7 @@ private:
 
 class RoadInfo : public engine::MonoBehaviour {
 public:
-    const MapRoad* road = nullptr;
+    const Metrofab::MapRoad* road = nullptr;
     float checkRadius = 1.0f;
     float checkFrequency = 1.0f;
     // The road layer's look-up; without it no road is ever found.

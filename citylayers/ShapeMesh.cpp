@@ -346,7 +346,7 @@ bool ShapeMesh::Clone(Shape* p, engine::Transform* parent, const Landscape& tile
         if (!templates.empty()) selection = NoiseFilter::GetSelection(filter, n, k, 0.0f, 0.0f, false, EXTRUSION_CAP::Invalid);
         if (!tile.IsPositionOverLandscape(at)) continue;
         const MapSurface* surface = surfaces ? surfaces->GetMapSurfaceAtWorldPosition(at.x, at.z) : nullptr;
-        const MapRoad* road =
+        const Metrofab::MapRoad* road =
             roads && roads->GetMapRoadAtWorldPosition ? roads->GetMapRoadAtWorldPosition(at.x, at.z, 1.0f) : nullptr;
 
         engine::GameObject* templ = nullptr;

@@ -112,9 +112,9 @@ public:
 
 // What cloning asks of the road layer: the road at a point and whether its type is allowed.
 struct RoadQueries {
-    std::function<const MapRoad*(float x, float z, float radius)> GetMapRoadAtWorldPosition;
+    std::function<const Metrofab::MapRoad*(float x, float z, float radius)> GetMapRoadAtWorldPosition;
     // Whether the road's type is among the types of the bitmask.
-    std::function<bool(const MapRoad& road, int bitmask)> RoadTypeInMask;
+    std::function<bool(const Metrofab::MapRoad& road, int bitmask)> RoadTypeInMask;
 };
 
 class ShapeMesh : public engine::MonoBehaviour {
