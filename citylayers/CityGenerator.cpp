@@ -3,6 +3,7 @@
 #include "citylayers/Coastline.h"
 #include "citylayers/MapRoads.h"
 #include "citylayers/MapSurfaces.h"
+#include "citylayers/ShapeMeshes.h"
 
 #include "citymodel/Data.h"
 #include "citymodel/LayerManager.h"
@@ -237,9 +238,17 @@ void CityGenerator::Run(const ProgressCallback& progress) {
         ++roadStep.done;
         if (progress) progress(roadStep);
     }
+
+    // Meshes placed along the shapes of the layers made so far.
+    GenerationStep meshes{"shape meshes", 0, 1};
+    auto built = BuildShapeMeshes(*surfaces_, *data_);
+    failures_ += built.failures;
+    shapeMeshLayer_ = std::move(built.layer);
+    meshes.done = 1;
+    if (progress) progress(meshes);
 }
 
-std::vector<Layer> CityGenerator::Layers() const { return {SurfaceLayer(), RoadLayer()}; }
+std::vector<Layer> CityGenerator::Layers() const { return {SurfaceLayer(), RoadLayer(), shapeMeshLayer_}; }
 
 namespace {
 Ring ToRing(const ClipperLib::Path& path, glm::dvec2 shift) {

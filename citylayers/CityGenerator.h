@@ -77,6 +77,8 @@ public:
     std::vector<Layer> Layers() const;
     Layer SurfaceLayer() const;
     Layer RoadLayer() const;
+    // Fences stretched along the outlines of the fenced surface types (made by Run).
+    const Layer& ShapeMeshLayer() const { return shapeMeshLayer_; }
 
     Map& map() const { return *map_; }
     Data& data() const { return *data_; }
@@ -95,6 +97,7 @@ private:
     MapRoads* roads_ = nullptr;
     Coastline* coastline_ = nullptr;
     size_t failures_ = 0;
+    Layer shapeMeshLayer_;
 };
 
 }  // namespace Metrofab::Layers
