@@ -17,6 +17,7 @@
 #include "platform/input/PlayerInput.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UIDocument.h"
+#include "worldmap/LootFeedback.h"
 #include "worldmap/MapPlayer.h"
 
 namespace OmbrelMap {
@@ -477,6 +478,9 @@ void MapPlayerMovement::OnTriggerEnter(engine::Collider& other) {
 }
 
 void MapPlayerMovement::OnControllerColliderHit(const engine::ControllerColliderHit& hit) {
+  // A pickup the avatar runs into hears of it here: the hit reaches only this object.
+  if (hit.gameObject)
+    if (auto* loot = hit.gameObject->GetComponent<WorldMap::Loots::LootFeedback>()) loot->OnPlayerTouched();
   if (hit.layer != kBarrierLayer || _isBouncing) return;
   StartCoroutine(BounceRoutine(hit.normal));
 }

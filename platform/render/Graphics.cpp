@@ -1,5 +1,6 @@
 #include "platform/render/Graphics.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -12,6 +13,7 @@ namespace {
 struct Record {
     std::vector<InstancedIndirectDraw> instanced;
     std::vector<MeshDraw> meshes;
+    std::vector<InstancedDraw> matrixInstanced;
     std::uint64_t total = 0;
 };
 Record& Rec() {
@@ -60,12 +62,36 @@ void Graphics::DrawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix, std
     ++Rec().total;
 }
 
+void Graphics::DrawMeshInstanced(std::shared_ptr<Mesh> mesh, int subMeshIndex, std::shared_ptr<Material> material,
+                                 const std::vector<glm::mat4>& matrices, const MaterialProperties* properties,
+                                 ShadowCastingMode castShadows, bool receiveShadows, int layer) {
+    if (!mesh) throw std::invalid_argument("Graphics.DrawMeshInstanced - mesh is null");
+    EnsureRenderFrameHooks();
+    for (std::size_t first = 0; first < matrices.size(); first += kMaxInstancesPerDraw) {
+        std::size_t last = std::min(matrices.size(), first + std::size_t(kMaxInstancesPerDraw));
+        InstancedDraw d;
+        d.mesh = mesh;
+        d.subMeshIndex = subMeshIndex;
+        d.material = material;
+        d.matrices.assign(matrices.begin() + std::ptrdiff_t(first), matrices.begin() + std::ptrdiff_t(last));
+        if (properties) d.properties = *properties;
+        d.castShadows = castShadows;
+        d.receiveShadows = receiveShadows;
+        d.layer = layer;
+        Rec().matrixInstanced.push_back(std::move(d));
+        ++Rec().total;
+    }
+}
+
+const std::vector<InstancedDraw>& Graphics::MatrixInstancedDraws() { return Rec().matrixInstanced; }
+
 const std::vector<InstancedIndirectDraw>& Graphics::InstancedDraws() { return Rec().instanced; }
 const std::vector<MeshDraw>& Graphics::MeshDraws() { return Rec().meshes; }
 std::uint64_t Graphics::TotalDrawCount() { return Rec().total; }
 void Graphics::BeginFrame() {
     Rec().instanced.clear();
     Rec().meshes.clear();
+    Rec().matrixInstanced.clear();
 }
 
 }  // namespace engine

@@ -40,6 +40,18 @@ struct InstancedIndirectDraw {
     LightProbeUsage lightProbeUsage = LightProbeUsage::BlendProbes;
 };
 
+// One recorded batch of an instanced draw with matrices.
+struct InstancedDraw {
+    std::shared_ptr<Mesh> mesh;
+    int subMeshIndex = 0;
+    std::shared_ptr<Material> material;
+    std::vector<glm::mat4> matrices;
+    MaterialProperties properties;  // a copy of the block at the time of the draw
+    ShadowCastingMode castShadows = ShadowCastingMode::On;
+    bool receiveShadows = true;
+    int layer = 0;
+};
+
 struct MeshDraw {
     std::shared_ptr<Mesh> mesh;
     glm::mat4 matrix{1.0f};
@@ -60,6 +72,15 @@ public:
                                           LightProbeUsage lightProbeUsage = LightProbeUsage::BlendProbes);
     static void DrawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix, std::shared_ptr<Material> material,
                          int layer = 0, int subMeshIndex = 0);
+
+    // The engine draws at most this many instances in one call; longer lists are split.
+    static constexpr int kMaxInstancesPerDraw = 1023;
+    // Throws when the mesh is missing. An empty list draws nothing.
+    static void DrawMeshInstanced(std::shared_ptr<Mesh> mesh, int subMeshIndex, std::shared_ptr<Material> material,
+                                  const std::vector<glm::mat4>& matrices, const MaterialProperties* properties = nullptr,
+                                  ShadowCastingMode castShadows = ShadowCastingMode::On, bool receiveShadows = true,
+                                  int layer = 0);
+    static const std::vector<InstancedDraw>& MatrixInstancedDraws();
 
     static const std::vector<InstancedIndirectDraw>& InstancedDraws();
     static const std::vector<MeshDraw>& MeshDraws();

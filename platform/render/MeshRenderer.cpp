@@ -2,6 +2,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
 namespace engine {
@@ -15,6 +16,49 @@ Bounds TransformBounds(const Bounds& local, const glm::mat4& m) {
     b.center = c;
     b.extents = e;
     return b;
+}
+
+namespace {
+std::shared_ptr<Material> Instantiate(const std::shared_ptr<Material>& m) {
+    if (!m) return nullptr;
+    auto copy = std::make_shared<Material>(*m);
+    copy->name = m->name + " (Instance)";
+    return copy;
+}
+}  // namespace
+
+std::shared_ptr<Material> Renderer::material() {
+    if (!sharedMaterial) return nullptr;
+    if (sharedMaterial != instanceOf0_) {
+        instanceOf0_ = Instantiate(sharedMaterial);
+        sharedMaterial = instanceOf0_;
+    }
+    return sharedMaterial;
+}
+
+std::vector<std::shared_ptr<Material>> Renderer::sharedMaterials() const {
+    std::vector<std::shared_ptr<Material>> out;
+    if (sharedMaterial || !more_.empty()) out.push_back(sharedMaterial);
+    out.insert(out.end(), more_.begin(), more_.end());
+    return out;
+}
+
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+    sharedMaterial = materials.empty() ? nullptr : materials.front();
+    more_.assign(materials.empty() ? materials.end() : materials.begin() + 1, materials.end());
+    instancesOfMore_.clear();
+}
+
+std::vector<std::shared_ptr<Material>> Renderer::materials() {
+    std::vector<std::shared_ptr<Material>> out;
+    if (!sharedMaterial && more_.empty()) return out;
+    out.push_back(material());
+    instancesOfMore_.resize(more_.size());
+    for (std::size_t i = 0; i < more_.size(); ++i) {
+        if (more_[i] && more_[i] != instancesOfMore_[i]) more_[i] = instancesOfMore_[i] = Instantiate(more_[i]);
+        out.push_back(more_[i]);
+    }
+    return out;
 }
 
 Bounds MeshRenderer::bounds() const {

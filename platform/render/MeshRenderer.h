@@ -7,6 +7,7 @@
 #include "platform/render/Graphics.h"
 
 #include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -20,11 +21,33 @@ public:
 
 class Renderer : public Behaviour {
 public:
+    // The first material slot; further slots are in sharedMaterials().
     std::shared_ptr<Material> sharedMaterial;
+
+    // This renderer's own copy of its first material, made on first use and put in the
+    // slot; later calls return the same instance until the slot is assigned again.
+    std::shared_ptr<Material> material();
+    // Every slot, the first included.
+    std::vector<std::shared_ptr<Material>> sharedMaterials() const;
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
+    // Every slot as this renderer's own instances.
+    std::vector<std::shared_ptr<Material>> materials();
+
+    // Per-renderer overrides; an empty block removes them.
+    void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+    void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+    bool HasPropertyBlock() const { return !block_.isEmpty(); }
+
     ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
     bool receiveShadows = true;
     // World-space box around what the renderer draws.
     virtual Bounds bounds() const = 0;
+
+private:
+    std::vector<std::shared_ptr<Material>> more_;
+    std::shared_ptr<Material> instanceOf0_;  // the instance made for the first slot
+    std::vector<std::shared_ptr<Material>> instancesOfMore_;
+    MaterialPropertyBlock block_;
 };
 
 class MeshRenderer : public Renderer {
