@@ -209,16 +209,7 @@ void VirtualFocusCamera::OnDisable() {
 
 engine::Bounds VirtualFocusCamera::TargetBounds(const engine::GameObject& target) {
   engine::Bounds b;
-  bool any = false;
-  for (auto* r : target.GetComponentsInChildren<engine::Renderer>()) {
-    if (!any) {
-      b = r->bounds();
-      any = true;
-    } else {
-      b.Encapsulate(r->bounds());
-    }
-  }
-  return any ? b : engine::Bounds(target.transform()->position(), glm::vec3(1.0f));
+  return engine::RendererBoundsInChildren(target, b) ? b : engine::Bounds(target.transform()->position(), glm::vec3(1.0f));
 }
 
 void VirtualFocusCamera::OnFocusElement(const FocusSettings& s) {

@@ -2,6 +2,9 @@
 
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
@@ -59,6 +62,49 @@ std::vector<std::shared_ptr<Material>> Renderer::materials() {
         out.push_back(more_[i]);
     }
     return out;
+}
+
+namespace {
+void Gather(const GameObject& go, const glm::mat4& parentWorld, bool first, Bounds& out, bool& any) {
+    if (!first && !go.activeSelf()) return;
+    const Transform* t = go.transform();
+    glm::mat4 world = parentWorld * glm::translate(glm::mat4(1.0f), t->localPosition()) * glm::mat4_cast(t->localRotation()) *
+                      glm::scale(glm::mat4(1.0f), t->localScale());
+    const MeshFilter* filter = nullptr;
+    bool filterSought = false;
+    for (const auto& c : go.components()) {
+        auto* r = dynamic_cast<const Renderer*>(c.get());
+        if (!r) continue;
+        Bounds b;
+        if (dynamic_cast<const MeshRenderer*>(r)) {
+            if (!filterSought) {
+                filter = go.GetComponent<MeshFilter>();
+                filterSought = true;
+            }
+            if (filter && filter->sharedMesh)
+                b = TransformBounds(filter->sharedMesh->bounds, world);
+            else
+                b.center = glm::vec3(world[3]);
+        } else {
+            b = r->bounds();
+        }
+        if (!any) {
+            out = b;
+            any = true;
+        } else {
+            out.Encapsulate(b);
+        }
+    }
+    for (int i = 0; i < t->childCount(); ++i) Gather(*t->GetChild(i)->gameObject(), world, false, out, any);
+}
+}  // namespace
+
+bool RendererBoundsInChildren(const GameObject& root, Bounds& out) {
+    bool any = false;
+    if (!root.activeInHierarchy()) return false;
+    const Transform* parent = root.transform()->parent();
+    Gather(root, parent ? parent->localToWorldMatrix() : glm::mat4(1.0f), true, out, any);
+    return any;
 }
 
 Bounds MeshRenderer::bounds() const {

@@ -57,6 +57,11 @@ public:
     Bounds bounds() const override;
 };
 
+// The union of the world bounds of every renderer on the object and its active descendants
+// (inactive objects are left out, as a search of components below an object does); false
+// when there is none. Each object's matrix is built once from its parent's.
+bool RendererBoundsInChildren(const GameObject& root, Bounds& out);
+
 // World box of a local box under a transform matrix.
 Bounds TransformBounds(const Bounds& local, const glm::mat4& localToWorld);
 
