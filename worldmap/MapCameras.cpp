@@ -98,7 +98,7 @@ float VirtualOrbitCamera::TargetDeadZoneWidth() const {
 void VirtualOrbitCamera::Update() {
   auto* brain = RenderingBrain();
   _isActive = brain && _virtualCamera && brain->ActiveVirtualCamera() == _virtualCamera.Get();
-  if (!_isActive || engine::Input::IsPointerOverUI()) return;
+  if (!_isActive) return;
   auto* pivot = _cameraPivot.Get();
   auto* followed = _focusObject.Get();
   if (!pivot) return;
@@ -109,7 +109,8 @@ void VirtualOrbitCamera::Update() {
     float heading = followed ? HeadingOf(followed->rotation()) : 0.0f;
     pivot->SetRotation(glm::slerp(pivot->rotation(), Yaw(heading), Clamp01(dt * _resetRotationSpeed)));
     _isRotating = false;
-  } else if (const auto* touch = SingleMovingTouch()) {
+  } else if (const auto* touch = SingleMovingTouch(); touch && !engine::Input::IsPointerOverUI(touch->position)) {
+    // A finger on a screen element (the stick) is not a swing; it does not stop the follow.
     pivot->SetRotation(Yaw(touch->deltaPosition.x * _rotationSensitivity * dt) * pivot->rotation());
     FocusEvents::NotifyYRotationChanged(GetCurrentYRotation());
     _isRotating = true;
@@ -329,7 +330,6 @@ void SimpleOrbitCamera::Start() {
 }
 
 void SimpleOrbitCamera::Update() {
-  if (engine::Input::IsPointerOverUI()) return;
   auto* followed = _focusObject.Get();
   auto* pivot = _cameraPivot.Get();
   if (!followed || !pivot) return;
@@ -337,7 +337,7 @@ void SimpleOrbitCamera::Update() {
   glm::vec3 p = followed->position();
   pivot->SetPosition(p);
   _isRotatingManually = false;
-  if (const auto* touch = SingleMovingTouch()) {
+  if (const auto* touch = SingleMovingTouch(); touch && !engine::Input::IsPointerOverUI(touch->position)) {
     _cameraYRotation += touch->deltaPosition.x * _rotationSensitivity * dt;
     _isRotatingManually = true;
   }

@@ -373,7 +373,7 @@ class AvatarRun : public engine::MonoBehaviour {
         Debug::LogError(std::string("[UI] ") + e.what());
       }
     }
-    co_await engine::WaitSeconds(3.0);
+    co_await engine::WaitSeconds(0.8);
     if (auto* l = landmark.Get()) l->Unfocus();
     Debug::Log("[Run] the focus is let go: the orbit camera takes over again");
   }
