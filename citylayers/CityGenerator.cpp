@@ -1,6 +1,7 @@
 #include "citylayers/CityGenerator.h"
 
 #include "citylayers/Coastline.h"
+#include "citylayers/MapRoads.h"
 #include "citylayers/MapSurfaces.h"
 
 #include "citymodel/Data.h"
@@ -9,6 +10,8 @@
 #include "citymodel/Map.h"
 
 #include "platform/GameObject.h"
+#include "platform/Transform.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 
 #include <algorithm>
@@ -78,7 +81,72 @@ SurfaceProfile DefaultSurfaceProfile() {
     return p;
 }
 
-CityGenerator::CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profile) {
+RoadProfile DefaultRoadProfile() {
+    struct Type {
+        const char* name;
+        unsigned colour;
+        bool node;
+        ROAD_TYPE roadType;
+        int priority, lanes;
+        float laneWidth;
+        int surface;  // position in the surface profile: 1 is water
+        float diameter, hole;
+        std::vector<std::pair<const char*, const char*>> tags;
+    };
+    const std::vector<Type> types = {
+        {"Motorway", 0xe892a2, false, ROAD_TYPE::Curbed, 12, 3, 3.75f, 0, 0, 0,
+         {{"highway", "motorway"}, {"highway", "motorway_link"}}},
+        {"Trunk", 0xf9b29c, false, ROAD_TYPE::Curbed, 11, 2, 3.5f, 0, 0, 0, {{"highway", "trunk"}, {"highway", "trunk_link"}}},
+        {"Primary", 0xfcd6a4, false, ROAD_TYPE::Curbed, 10, 2, 3.5f, 0, 0, 0,
+         {{"highway", "primary"}, {"highway", "primary_link"}}},
+        {"Secondary", 0xf7fabf, false, ROAD_TYPE::Curbed, 9, 2, 3.25f, 0, 0, 0,
+         {{"highway", "secondary"}, {"highway", "secondary_link"}}},
+        {"Tertiary", 0xffffff, false, ROAD_TYPE::Curbed, 8, 2, 3.0f, 0, 0, 0,
+         {{"highway", "tertiary"}, {"highway", "tertiary_link"}}},
+        {"Residential", 0xffffff, false, ROAD_TYPE::Curbed, 7, 2, 3.0f, 0, 0, 0,
+         {{"highway", "residential"}, {"highway", "unclassified"}, {"highway", "living_street"}, {"highway", "road"}}},
+        {"Service", 0xf4f4f4, false, ROAD_TYPE::Curbed, 6, 1, 3.0f, 0, 0, 0, {{"highway", "service"}}},
+        {"Pedestrian", 0xdddde8, false, ROAD_TYPE::Offset, 5, 1, 4.0f, 0, 0, 0, {{"highway", "pedestrian"}}},
+        {"Footway", 0xfa8072, false, ROAD_TYPE::Offset, 4, 1, 2.0f, 0, 0, 0,
+         {{"highway", "footway"}, {"highway", "path"}, {"highway", "cycleway"}, {"highway", "bridleway"},
+          {"highway", "steps"}}},
+        {"Track", 0xac8327, false, ROAD_TYPE::Flat, 3, 1, 3.0f, 0, 0, 0, {{"highway", "track"}}},
+        {"Railway", 0x999999, false, ROAD_TYPE::Flat, 2, 1, 2.5f, 0, 0, 0,
+         {{"railway", "rail"}, {"railway", "tram"}, {"railway", "light_rail"}}},
+        {"River", 0x9ec9e8, false, ROAD_TYPE::Flat, 1, 1, 8.0f, 1, 0, 0, {{"waterway", "river"}, {"waterway", "canal"}}},
+        {"Stream", 0x9ec9e8, false, ROAD_TYPE::Flat, 0, 1, 2.0f, 1, 0, 0,
+         {{"waterway", "stream"}, {"waterway", "ditch"}, {"waterway", "drain"}}},
+        {"Turning circle", 0xffffff, true, ROAD_TYPE::Curbed, 7, 0, 0.0f, 0, 16, 0, {{"highway", "turning_circle"}}},
+        {"Mini roundabout", 0xffffff, true, ROAD_TYPE::Curbed, 7, 0, 0.0f, 0, 12, 4, {{"highway", "mini_roundabout"}}},
+    };
+    RoadProfile p;
+    for (size_t i = 0; i < types.size(); ++i) {
+        const Type& t = types[i];
+        Road r(static_cast<int32_t>(i), t.node);
+        r.name = t.name;
+        r.colour = Hex(t.colour);
+        r.roadType = t.roadType;
+        r.priority = t.priority;
+        r.surface = t.surface;
+        if (t.node) {
+            r.diameter = t.diameter;
+            r.hole = t.hole;
+        } else {
+            r.lanes = t.lanes;
+            r.laneWidth = t.laneWidth;
+        }
+        p.roads.push_back(r);
+        for (const auto& [k, v] : t.tags) {
+            ObjectTag rule;
+            rule.tag = OSM_Tag(k, v);
+            rule.index = static_cast<int32_t>(i);
+            p.roadTags.push_back(rule);
+        }
+    }
+    return p;
+}
+
+CityGenerator::CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profile, RoadProfile roadProfile) {
     double minLat = std::numeric_limits<double>::infinity(), minLon = minLat, maxLat = -minLat, maxLon = -minLat;
     for (const auto& n : db->mapNodes) {
         if (!std::isfinite(n.location.latitude) || !std::isfinite(n.location.longitude)) continue;
@@ -110,6 +178,10 @@ CityGenerator::CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profil
     surfaces_ = surfacesObject->AddComponent<MapSurfaces>();
     for (auto& s : profile.surfaces) surfaces_->surfaces.push_back(std::make_shared<Surface>(std::move(s)));
     surfaces_->surfaceTags = std::move(profile.surfaceTags);
+    auto* roadsObject = engine::GameObject::Create("Roads", root_->transform());
+    roads_ = roadsObject->AddComponent<MapRoads>();
+    for (auto& r : roadProfile.roads) roads_->roads.push_back(std::make_shared<Road>(std::move(r)));
+    roads_->roadTags = std::move(roadProfile.roadTags);
     map_ = root_->AddComponent<Map>();
     Map::SetInstance(map_);
     LayerManager::SetInstance(layers_);
@@ -154,9 +226,89 @@ void CityGenerator::Run(const ProgressCallback& progress) {
         ++step.done;
         if (progress) progress(step);
     }
+
+    roads_->Process();
+    const auto roads = roads_->GetMapRoads(false, -1, true);
+    GenerationStep roadStep{"roads", 0, roads.size()};
+    for (MapRoad* r : roads) {
+        r->CalculatePolyWorld();
+        r->CalculatePolyWorldFast();
+        r->CalculatePolyRoadOnlyWorldFast();
+        ++roadStep.done;
+        if (progress) progress(roadStep);
+    }
 }
 
-std::vector<Layer> CityGenerator::Layers() const { return {SurfaceLayer()}; }
+std::vector<Layer> CityGenerator::Layers() const { return {SurfaceLayer(), RoadLayer()}; }
+
+namespace {
+Ring ToRing(const ClipperLib::Path& path, glm::dvec2 shift) {
+    Ring r;
+    r.reserve(path.size());
+    for (const auto& p : path)
+        r.emplace_back(static_cast<double>(p.X) / 1e6 + shift.x, static_cast<double>(p.Y) / 1e6 + shift.y);
+    return r;
+}
+const char* EdgeName(RoadEdge e) { return e == RoadEdge::Squared ? "squared" : "rounded"; }
+const char* CrossSectionName(ROAD_TYPE t) {
+    switch (t) {
+        case ROAD_TYPE::Offset: return "offset";
+        case ROAD_TYPE::Flat: return "flat";
+        default: return "curbed";
+    }
+}
+}  // namespace
+
+Layer CityGenerator::RoadLayer() const {
+    Layer layer;
+    layer.name = "roads";
+    for (MapRoad* r : roads_->GetMapRoads(false, -1, true)) {
+        LayerObject o;
+        o.name = r->gameObject()->name();
+        o.osmId = r->SourceId();
+        o.osmType = r->way ? "way" : (r->node ? "node" : "");
+        const Road* type = roads_->GetRoad(r->type);
+        o.typeName = type ? type->name : "";
+        o.colour = type ? type->colour : engine::Color{0, 0, 0, 1};
+        const glm::vec3 at = r->transform()->position();
+        const glm::dvec2 shift(at.x, at.z);
+        if (auto* f = r->GetComponent<engine::MeshFilter>(); f && f->sharedMesh) {
+            // Node roads stand at their node: their mesh is moved into map space.
+            if (shift == glm::dvec2(0.0)) {
+                o.mesh = f->sharedMesh;
+            } else {
+                auto moved = std::make_shared<engine::Mesh>(*f->sharedMesh);
+                for (auto& v : moved->vertices) v += glm::vec3(at.x, 0.0f, at.z);
+                o.mesh = moved;
+            }
+        }
+        if (r->polySidewalkMiddle)
+            for (const auto& path : *r->polySidewalkMiddle) o.rings.push_back(ToRing(path, shift));
+        if (auto line = r->GetPositions()) {
+            std::vector<glm::dvec2> l;
+            for (const auto& p : *line) l.emplace_back(p.x, p.z);
+            if (r->IsClosed() && !l.empty()) l.push_back(l.front());
+            o.lines.push_back(std::move(l));
+        }
+        o.properties["layer"] = r->layer;
+        o.properties["width"] = r->GetRoadWidth();
+        if (r->way) {
+            o.properties["lanes"] = r->lanes;
+            o.properties["start_edge"] = EdgeName(r->startEdge);
+            o.properties["end_edge"] = EdgeName(r->endEdge);
+            o.properties["oneway"] = r->oneWay;
+        } else {
+            o.properties["diameter"] = r->diameter;
+            o.properties["hole"] = r->hole;
+        }
+        o.properties["cross_section"] = CrossSectionName(r->roadType);
+        o.properties["speed_limit"] = r->speedLimit;
+        o.properties["water"] = roads_->IsWater(r);
+        if (r->streetName && !r->streetName->empty()) o.properties["street"] = *r->streetName;
+        layer.objects.push_back(std::move(o));
+    }
+    return layer;
+}
 
 Layer CityGenerator::SurfaceLayer() const {
     Layer layer;

@@ -29,6 +29,7 @@ namespace Metrofab::Layers {
 
 class Coastline;
 class MapSurfaces;
+class MapRoads;
 
 // The surface types and tag rules the tool generates with; type ids equal list positions.
 struct SurfaceProfile {
@@ -37,6 +38,14 @@ struct SurfaceProfile {
     int surfaceLand = 0;
 };
 SurfaceProfile DefaultSurfaceProfile();
+
+// The road types and tag rules; type ids equal list positions. A road type's `surface` is a
+// position in the surface profile's list.
+struct RoadProfile {
+    std::vector<Road> roads;
+    std::vector<ObjectTag> roadTags;
+};
+RoadProfile DefaultRoadProfile();
 
 struct GenerationStep {
     std::string layer;  // "surfaces", ...
@@ -51,7 +60,8 @@ class CityGenerator {
 public:
     // Builds the map root for the database: origin at the south-west corner of its nodes, a
     // map area of 512 m tiles that covers them.
-    CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profile = DefaultSurfaceProfile());
+    CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profile = DefaultSurfaceProfile(),
+                  RoadProfile roadProfile = DefaultRoadProfile());
     ~CityGenerator();
     CityGenerator(const CityGenerator&) = delete;
     CityGenerator& operator=(const CityGenerator&) = delete;
@@ -59,17 +69,19 @@ public:
     // The coastline GeoJSON text, read by the coastline step instead of the default land.
     void SetCoastline(std::string geojson);
 
-    // The generation order: clear, coastline and surfaces, (roads, buildings, features and
+    // The generation order: clear, coastline and surfaces, roads, (buildings, features and
     // icons once they exist), then the map meshes.
     void Run(const ProgressCallback& progress = nullptr);
 
     // Every generated layer's objects, in the order written.
     std::vector<Layer> Layers() const;
     Layer SurfaceLayer() const;
+    Layer RoadLayer() const;
 
     Map& map() const { return *map_; }
     Data& data() const { return *data_; }
     MapSurfaces& surfaces() const { return *surfaces_; }
+    MapRoads& roads() const { return *roads_; }
     Coastline& coastline() const { return *coastline_; }
     // Elements whose clipping or triangulation failed (logged and passed over).
     size_t failures() const { return failures_; }
@@ -80,6 +92,7 @@ private:
     Data* data_ = nullptr;
     LayerManager* layers_ = nullptr;
     MapSurfaces* surfaces_ = nullptr;
+    MapRoads* roads_ = nullptr;
     Coastline* coastline_ = nullptr;
     size_t failures_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "citymodel/UtilitySpline.h"
 
 #include "platform/GameObject.h"
+#include "platform/JsonRead.h"
 
 #include <nlohmann/json.hpp>
 
@@ -58,7 +59,7 @@ void Coastline::Process() {
     }
     json doc;
     try {
-        doc = json::parse(*jsonCoastline);
+        doc = engine::ReadJson<json>(*jsonCoastline);
     } catch (const json::exception& e) {
         LogWarning(std::string("Coastline:Process - the GeoJSON text cannot be read: ") + e.what());
         return;

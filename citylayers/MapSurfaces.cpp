@@ -1,5 +1,7 @@
 #include "citylayers/MapSurfaces.h"
 
+#include "citylayers/MapRoads.h"
+
 #include "citymodel/Clipping.h"
 #include "citymodel/Data.h"
 #include "citymodel/LayerManager.h"
@@ -324,7 +326,7 @@ MapSurface* MapSurfaces::GetWaterSurfaceAtWorldPosition(float x, float z) const 
     return best;
 }
 
-Metrofab::MapRoad* MapSurfaces::GetRoadAtWorldPosition(float x, float z, float radius) const {
+MapRoad* MapSurfaces::GetRoadAtWorldPosition(float x, float z, float radius) const {
     engine::RaycastHit hit;
     const bool found =
         radius > 0.0f
@@ -333,9 +335,8 @@ Metrofab::MapRoad* MapSurfaces::GetRoadAtWorldPosition(float x, float z, float r
             : engine::Physics::Raycast({x, kCastHeight, z}, {0, -1, 0}, hit, 2 * kCastHeight, RoadLayerMask());
     if (!found) return nullptr;
     engine::Collider* c = engine::Collider::FromHit(hit);
-    auto* road = c ? c->GetComponent<Metrofab::MapRoad>() : nullptr;
-    if (!road) return nullptr;
-    if (roadLayer && roadLayer(*road) != 0) return nullptr;
+    auto* road = c ? c->GetComponent<MapRoad>() : nullptr;
+    if (!road || road->layer != 0) return nullptr;
     return road;
 }
 
@@ -346,8 +347,8 @@ bool MapSurfaces::IsRoadAtWorldPosition(float x, float z, float radius) const {
                                                                   engine::PhysicsWorld::Infinity, RoadLayerMask());
     for (const auto& hit : hits) {
         engine::Collider* c = engine::Collider::FromHit(hit);
-        auto* road = c ? c->GetComponent<Metrofab::MapRoad>() : nullptr;
-        if (road && (!roadLayer || roadLayer(*road) == 0)) return true;
+        auto* road = c ? c->GetComponent<MapRoad>() : nullptr;
+        if (road && road->layer == 0) return true;
     }
     return false;
 }
@@ -614,11 +615,12 @@ glm::vec3 MapSurface::GetCentre(bool forceRefresh) {
     return centre;
 }
 
-Rect MapSurface::GetBounds() const {
-    if (!polyRoad || polyRoad->empty()) return {};
+Rect MapSurface::GetBounds() const { return polyRoad ? BoundsOfPaths(*polyRoad) : Rect{}; }
+
+Rect BoundsOfPaths(const ClipperLib::Paths& paths) {
     float minX = std::numeric_limits<float>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
     bool any = false;
-    for (const auto& path : *polyRoad)
+    for (const auto& path : paths)
         for (const auto& p : path) {
             const float x = static_cast<float>(p.X) / 1000000.0f, y = static_cast<float>(p.Y) / 1000000.0f;
             minX = std::min(minX, x);

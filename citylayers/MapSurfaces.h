@@ -26,12 +26,12 @@ class Transform;
 
 namespace Metrofab {
 class Data;
-class MapRoad;
 }  // namespace Metrofab
 
 namespace Metrofab::Layers {
 
 class MapSurface;
+class MapRoad;
 
 // Setup of the closed outline Shapes that surfaces are made of.
 bool SetupSurfaceShape(Shape& shape, const std::vector<glm::vec3>& points);
@@ -68,7 +68,8 @@ public:
     MapSurface* GetMapSurfaceAtWorldPosition(float x, float z) const;
     MapSurface* GetMapSurfaceAtWorldPositionIgnoringSpecialSurfaces(float x, float z) const;
     MapSurface* GetWaterSurfaceAtWorldPosition(float x, float z) const;
-    Metrofab::MapRoad* GetRoadAtWorldPosition(float x, float z, float radius) const;
+    // The road on OSM layer 0 under the position, or nullptr.
+    MapRoad* GetRoadAtWorldPosition(float x, float z, float radius) const;
     bool IsRoadAtWorldPosition(float x, float z, float radius) const;
     void ClipWithWaterSurfaces(ClipperLib::Clipper& clipper) const;
     void ClipWithRoadSurfaces(ClipperLib::Clipper& clipper, const Rect& rect, bool includeSidewalks) const;
@@ -76,10 +77,6 @@ public:
 
     // The map settings the layer reads (the map root's, else the first in the scenes).
     static Data* GetData();
-
-    // Road layers that answer GetRoadAtWorldPosition carry an OSM layer; they report it here.
-    using RoadLayerOf = int (*)(const Metrofab::MapRoad&);
-    static inline RoadLayerOf roadLayer = nullptr;
 };
 
 class MapSurface : public Metrofab::MapSurface {
@@ -136,6 +133,9 @@ struct SortMapSurfacesByDrawOrder {
     int Compare(MapSurface* a, MapSurface* b) const;
     bool operator()(MapSurface* a, MapSurface* b) const { return Compare(a, b) < 0; }
 };
+
+// The rectangle enclosing every point of the micrometre paths, in metres; zero when there is none.
+Rect BoundsOfPaths(const ClipperLib::Paths& paths);
 
 // Which of the outlines are holes: those inside an odd number of the others.
 std::vector<bool> HolesByContainment(const std::vector<std::vector<glm::vec2>>& outlines);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/assets/Addressables.h"
+#include "platform/JsonRead.h"
 
 namespace StoryContent {
 
@@ -24,7 +25,7 @@ engine::Task<std::string> LoadText(std::string key) {
 
 engine::Task<LocalQuestPtr> LoadLocalQuestAsync(std::string key) {
   std::string text = co_await LoadText(key);
-  co_return LocalQuestSO::FromJson(nlohmann::json::parse(text));
+  co_return LocalQuestSO::FromJson(engine::ReadJson<nlohmann::json>(text));
 }
 
 engine::Task<Tellweave::DialogGraphLoad> LoadDialogGraphAsync(std::string key) {

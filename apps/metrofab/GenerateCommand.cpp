@@ -2,16 +2,26 @@
 
 #include "citylayers/CityGenerator.h"
 #include "citylayers/LayerWriter.h"
+#include "citylayers/MapRoads.h"
+#include "citylayers/ShowNearestRoad.h"
 
 #include "citymodel/Data.h"
 #include "citymodel/Database.h"
 #include "citymodel/Log.h"
 
+#include "platform/GameObject.h"
+#include "platform/Transform.h"
+#include "platform/render/Gizmos.h"
 #include "platform/render/Mesh.h"
+
+#include <cairo-svg.h>
+#include <cairo.h>
 
 #include <pugixml.hpp>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +31,8 @@ namespace Metrofab::Tool {
 
 namespace {
 
-constexpr const char* kUsage = "usage: metrofab generate FILE.osm --out DIR [--coastline FILE.geojson]";
+constexpr const char* kUsage =
+    "usage: metrofab generate FILE.osm --out DIR [--coastline FILE.geojson] [--debug-picture FILE.svg|FILE.png]";
 
 bool ReadText(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
@@ -41,7 +52,153 @@ std::string Size(uintmax_t bytes) {
     return buf;
 }
 
+bool EndsWith(const std::string& s, const std::string& suffix) {
+    if (s.size() < suffix.size()) return false;
+    std::string tail = s.substr(s.size() - suffix.size());
+    for (auto& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == suffix;
+}
+
+// The square the picture shows: the roads' outlines with a margin, else the map area.
+struct Frame {
+    glm::vec2 corner{0.0f};
+    float size = 1.0f;
+};
+Frame PictureFrame(Layers::CityGenerator& generator) {
+    float minX = std::numeric_limits<float>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+    for (Layers::MapRoad* r : generator.roads().GetMapRoads(false, -1, true)) {
+        if (!r->polyWorldFast) r->CalculatePolyWorldFast();
+        const Rect b = r->GetBounds();
+        if (b.width <= 0 && b.height <= 0) continue;
+        minX = std::min(minX, b.x);
+        minY = std::min(minY, b.y);
+        maxX = std::max(maxX, b.x + b.width);
+        maxY = std::max(maxY, b.y + b.height);
+    }
+    Frame f;
+    if (!std::isfinite(minX)) {
+        const Data& data = generator.data();
+        f.corner = data.GetTerrainPosition(data.tile.x, data.tile.y);
+        f.size = static_cast<float>(data.GetTerrainSize() * data.area);
+        return f;
+    }
+    const float margin = 20.0f;
+    f.size = std::max(maxX - minX, maxY - minY) + 2 * margin;
+    f.corner = {(minX + maxX - f.size) / 2, (minY + maxY - f.size) / 2};
+    return f;
+}
+
 }  // namespace
+
+size_t DrawNearestRoadProbes(Layers::CityGenerator& generator, int perSide) {
+    const Frame frame = PictureFrame(generator);
+    const float size = frame.size;
+    const glm::vec2 corner = frame.corner;
+    auto* holder = engine::GameObject::Create("Nearest road probes");
+    std::vector<glm::vec3> probes;
+    for (int j = 0; j < perSide; ++j)
+        for (int i = 0; i < perSide; ++i) {
+            const glm::vec3 at(corner.x + size * (static_cast<float>(i) + 0.5f) / static_cast<float>(perSide), 0.0f,
+                               corner.y + size * (static_cast<float>(j) + 0.5f) / static_cast<float>(perSide));
+            auto* go = engine::GameObject::Create("Probe", holder->transform());
+            go->transform()->SetPosition(at);
+            go->AddComponent<ShowNearestRoad>();
+            probes.push_back(at);
+        }
+    engine::Gizmos::DrawPass();
+    const size_t lines = engine::Gizmos::Draws().size();
+    // The probes and the frame they cover, drawn by the tool itself.
+    engine::Gizmos::color = engine::Color{1.0f, 0.8f, 0.0f, 1.0f};
+    for (const auto& p : probes) engine::Gizmos::DrawWireSphere(p, 2.0f);
+    engine::Gizmos::color = engine::Color{0.2f, 0.2f, 0.2f, 1.0f};
+    engine::Gizmos::DrawWireCube({corner.x + size / 2, 0.0f, corner.y + size / 2}, {size, 0.0f, size});
+    engine::Object::DestroyImmediate(holder);
+    return lines;
+}
+
+bool WriteDebugPicture(const std::string& path, Layers::CityGenerator& generator, std::string& error) {
+    const Frame frame = PictureFrame(generator);
+    const double size = frame.size;
+    const glm::vec2 corner = frame.corner;
+    const double margin = 20.0;
+    const double scale = std::min(4.0, 2000.0 / size);
+    const int pixels = static_cast<int>(std::ceil(size * scale + 2 * margin));
+    auto px = [&](double x) { return margin + (x - corner.x) * scale; };
+    auto py = [&](double z) { return margin + (corner.y + size - z) * scale; };  // north up
+
+    const bool png = EndsWith(path, ".png");
+    if (!png && !EndsWith(path, ".svg")) {
+        error = "the debug picture must be a .svg or a .png file";
+        return false;
+    }
+    const std::string part = path + ".part";
+    cairo_surface_t* surface = png ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels, pixels)
+                                   : cairo_svg_surface_create(part.c_str(), pixels, pixels);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+
+    // Road outlines with sidewalks, filled in their type's colour and edged in grey.
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    for (Layers::MapRoad* r : generator.roads().GetMapRoads(false, -1, true)) {
+        if (r->polyWorld.empty()) r->CalculatePolyWorld();
+        for (const auto& ring : r->polyWorld) {
+            for (size_t i = 0; i < ring.size(); ++i) {
+                const double x = px(static_cast<double>(ring[i].X) / 1e6), y = py(static_cast<double>(ring[i].Y) / 1e6);
+                if (i == 0) cairo_move_to(cr, x, y);
+                else cairo_line_to(cr, x, y);
+            }
+            cairo_close_path(cr);
+        }
+        const Road* type = generator.roads().GetRoad(r->type);
+        const engine::Color c = type ? type->colour : engine::Color{0.5f, 0.5f, 0.5f, 1.0f};
+        cairo_set_source_rgb(cr, c.r * 0.8 + 0.1, c.g * 0.8 + 0.1, c.b * 0.8 + 0.1);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+        cairo_set_line_width(cr, 0.5);
+        cairo_stroke(cr);
+    }
+
+    for (const auto& d : engine::Gizmos::Draws()) {
+        cairo_set_source_rgba(cr, d.color.r, d.color.g, d.color.b, d.color.a);
+        cairo_set_line_width(cr, 1.5);
+        switch (d.kind) {
+            case engine::GizmoKind::Line:
+                cairo_move_to(cr, px(d.from.x), py(d.from.z));
+                cairo_line_to(cr, px(d.to.x), py(d.to.z));
+                break;
+            case engine::GizmoKind::WireSphere:
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, px(d.from.x), py(d.from.z), std::max(1.0, d.radius * scale), 0, 2 * 3.14159265358979);
+                break;
+            case engine::GizmoKind::WireCube:
+                cairo_rectangle(cr, px(d.from.x - d.size.x / 2), py(d.from.z + d.size.z / 2), d.size.x * scale,
+                                d.size.z * scale);
+                break;
+        }
+        cairo_stroke(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_status_t status = cairo_surface_status(surface);
+    if (png && status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, part.c_str());
+    cairo_surface_finish(surface);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    std::error_code ec;
+    if (status != CAIRO_STATUS_SUCCESS) {
+        std::filesystem::remove(part, ec);
+        error = cairo_status_to_string(status);
+        return false;
+    }
+    std::filesystem::rename(part, path, ec);
+    if (ec) {
+        std::filesystem::remove(part, ec);
+        error = ec.message();
+        return false;
+    }
+    return true;
+}
 
 std::string ProgressLine(const std::string& label, size_t done, size_t total, int width) {
     const double fraction = total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
@@ -54,15 +211,15 @@ std::string ProgressLine(const std::string& label, size_t done, size_t total, in
 }
 
 int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress) {
-    std::string file, outDir, coastlineFile;
+    std::string file, outDir, coastlineFile, pictureFile;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--out" || a == "--coastline") {
+        if (a == "--out" || a == "--coastline" || a == "--debug-picture") {
             if (i + 1 >= args.size()) {
                 err << "metrofab: " << a << " needs a value\n" << kUsage << "\n";
                 return 2;
             }
-            (a == "--out" ? outDir : coastlineFile) = args[++i];
+            (a == "--out" ? outDir : (a == "--coastline" ? coastlineFile : pictureFile)) = args[++i];
         } else if (!a.empty() && a[0] == '-') {
             err << "metrofab: unknown option " << a << "\n" << kUsage << "\n";
             return 2;
@@ -76,6 +233,10 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
     if (file.empty() || outDir.empty()) {
         err << "metrofab: " << (file.empty() ? "no file given" : "no output folder given (--out DIR)") << "\n"
             << kUsage << "\n";
+        return 2;
+    }
+    if (!pictureFile.empty() && !EndsWith(pictureFile, ".svg") && !EndsWith(pictureFile, ".png")) {
+        err << "metrofab: the debug picture must be a .svg or a .png file: " << pictureFile << "\n" << kUsage << "\n";
         return 2;
     }
     std::string coastline;
@@ -155,6 +316,15 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
         out << "  " << layer.name << ": " << layer.objects.size() << " objects, " << triangles << " triangles, "
             << areaText << " m2\n";
         for (const auto& w : written) out << "    " << w.path.string() << " (" << Size(w.bytes) << ")\n";
+    }
+    if (!pictureFile.empty()) {
+        const size_t lines = DrawNearestRoadProbes(generator, 16);
+        std::string error;
+        if (!WriteDebugPicture(pictureFile, generator, error)) {
+            err << "metrofab: writing the debug picture " << pictureFile << " failed: " << error << "\n";
+            return 1;
+        }
+        out << "  debug picture: " << pictureFile << " (" << lines << " nearest-road lines)\n";
     }
     if (generator.failures() > 0 || warnings > 0)
         out << "  " << generator.failures() << " elements failed and were passed over, " << warnings

@@ -4,9 +4,20 @@
 #include <string>
 #include <vector>
 
+namespace Metrofab::Layers {
+class CityGenerator;
+}
+
 namespace Metrofab::Tool {
 
-// metrofab generate FILE.osm --out DIR [--coastline FILE.geojson]
+// Puts perSide x perSide nearest-road probes over the roads (the map area without roads), runs the scene-view drawing
+// pass and adds the probes and the map area to the recorded drawing; returns the number of
+// lines the probes drew.
+size_t DrawNearestRoadProbes(Layers::CityGenerator& generator, int perSide);
+// The road outlines and the recorded drawing, seen from above, as SVG or PNG (Cairo).
+bool WriteDebugPicture(const std::string& path, Layers::CityGenerator& generator, std::string& error);
+
+// metrofab generate FILE.osm --out DIR [--coastline FILE.geojson] [--debug-picture FILE.svg|FILE.png]
 // Returns the process exit code; the summary goes to out, log lines and errors to err. The
 // progress bar is drawn on err when showProgress is set.
 int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress);

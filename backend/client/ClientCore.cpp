@@ -354,6 +354,12 @@ void ClientCore::Start(const OperationDesc& operation, std::span<const Value> ar
         std::string text = v.Converted();
         if (text.empty()) throw ArgumentException("A path value must not be empty.", name);
         if (text == "." || text == "..") throw ArgumentException("A path value must not be \".\" or \"..\".", name);
+        // Routers commonly match literals without regard to ASCII case.
+        for (std::size_t k = 0; k < operation.SiblingCount(); ++k)
+          if (operation.SiblingAt(k).param == p.name && EqualsNoCase(operation.SiblingAt(k).literal, text))
+            throw ArgumentException(
+                "A path value must not be \"" + std::string(operation.SiblingAt(k).literal) + "\", which names another route.",
+                name);
       }
       if (p.role == ParamRole::Body && v.GetKind() != Value::Kind::Record)
         throw ArgumentException("The body must be a record.", name);

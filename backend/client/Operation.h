@@ -55,6 +55,13 @@ struct ParamDesc {
 // Decodes the error record of a documented status and gives the exception to raise.
 using ErrorRaiser = std::exception_ptr (*)(ReadCall& call, std::string_view message);
 
+// A literal route segment standing where a path parameter stands in a sibling route
+// ("character-quests/sync-quests" beside "character-quests/{id}"): the parameter may not take it.
+struct SiblingDesc {
+  std::string_view param;
+  std::string_view literal;
+};
+
 struct StatusDesc {
   int status = 0;
   std::string_view message;
@@ -69,7 +76,7 @@ std::exception_ptr RaiseDocumented(ReadCall& call, std::string_view message);
 // What the call reads of a descriptor; the same for every result type.
 class OperationDesc {
  public:
-  static constexpr std::size_t kMaxParams = 16, kMaxSuccess = 4, kMaxErrors = 10;
+  static constexpr std::size_t kMaxParams = 16, kMaxSuccess = 4, kMaxErrors = 10, kMaxSiblings = 4;
 
   constexpr std::string_view Method() const { return method_; }
   constexpr std::string_view PathTemplate() const { return path_; }
@@ -94,6 +101,8 @@ class OperationDesc {
       if (errors_[i].status == status) return &errors_[i];
     return nullptr;
   }
+  constexpr std::size_t SiblingCount() const { return siblingCount_; }
+  constexpr const SiblingDesc& SiblingAt(std::size_t i) const { return siblings_[i]; }
   static constexpr bool IsQuery(ParamRole r) {
     return r == ParamRole::RequiredQuery || r == ParamRole::OptionalQuery || r == ParamRole::CollectionQuery;
   }
@@ -110,6 +119,8 @@ class OperationDesc {
   std::size_t successCount_ = 0;
   std::array<StatusDesc, kMaxErrors> errors_{};
   std::size_t errorCount_ = 0;
+  std::array<SiblingDesc, kMaxSiblings> siblings_{};
+  std::size_t siblingCount_ = 0;
   BodyKind body_ = BodyKind::None;
   bool session_ = false;
   bool changesState_ = false;
@@ -151,6 +162,14 @@ class Operation : public OperationDesc {
   constexpr Operation EmptyJsonBody() const {
     Operation o = *this;
     o.body_ = BodyKind::EmptyJson;
+    return o;
+  }
+  // A value of the path parameter that a sibling route takes as its literal segment; a call
+  // with it is refused rather than sent to that route.
+  constexpr Operation Sibling(std::string_view param, std::string_view literal) const {
+    Operation o = *this;
+    if (o.siblingCount_ == kMaxSiblings) throw "too many sibling literals";
+    o.siblings_[o.siblingCount_++] = {param, literal};
     return o;
   }
   // The six optional "session.*" request headers.

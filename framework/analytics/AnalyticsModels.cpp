@@ -70,8 +70,9 @@ Json ToJson(const Event& dto) {
     return json;
   }
   Json data = Json::object();
-  for (auto& [key, value] : *dto.data) {
-    std::visit([&](const auto& v) { data[key] = v; }, value);
+  for (auto& member : *dto.data) {
+    const auto& key = member.first;  // a named reference: clang 14 cannot capture a structured binding
+    std::visit([&](const auto& v) { data[key] = v; }, member.second);
   }
   json["data"] = std::move(data);
   return json;

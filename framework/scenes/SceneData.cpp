@@ -42,7 +42,10 @@ SceneDataLibrary SceneDataLibrary::FromJson(const nlohmann::ordered_json& j) {
     if (!rec.is_object()) throw std::runtime_error("scene set '" + name + "': expected an object");
     lib._records[name] = std::make_shared<SceneDataSO>();
   }
-  for (const auto& [name, rec] : j.items()) {
+  for (const auto& member : j.items()) {
+    // Named references: clang 14 cannot capture a structured binding in the lambdas below.
+    const std::string& name = member.key();
+    const auto& rec = member.value();
     SceneData& d = lib._records[name]->GetSceneData();
     auto flag = [&](const char* key, bool& field) {
       if (!rec.contains(key)) return;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/Debug.h"
+#include "platform/JsonRead.h"
 #include "platform/ui/UIDocument.h"
 
 namespace Tellweave {
@@ -234,7 +235,7 @@ ECharacterConversationState State(const Json* v, const std::string& graphId) {
 DialogGraphLoad LoadDialogGraph(const std::string& text) {
   Json j;
   try {
-    j = Json::parse(text);
+    j = engine::ReadJson<Json>(text);
   } catch (const Json::exception& e) {
     throw std::runtime_error(std::string("dialog graph is not JSON: ") + e.what());
   }

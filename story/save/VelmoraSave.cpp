@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "platform/Debug.h"
+#include "platform/JsonRead.h"
 #include "platform/Paths.h"
 #include "platform/Time.h"
 #include "platform/assets/Catalogue.h"
@@ -164,7 +165,7 @@ VelmoraSaveData VelmoraSaveData::FromJson(const nlohmann::json& j) {
 VelmoraSaveData VelmoraSaveData::Parse(const std::string& text) {
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(text);
+    j = engine::ReadJson<nlohmann::json>(text);
   } catch (const nlohmann::json::exception& e) {
     throw std::runtime_error(e.what());
   }

@@ -107,6 +107,11 @@ struct LocalBackEnd::Impl {
         reply = CannedReply(*op, c.status.value_or(op->success.front()));
     }
     ApplyBody(reply, c.body);
+    // A 204 or 304 has no content: bytes sent after its head would be read as the next answer.
+    if (reply.status == 204 || reply.status == 304) {
+      reply.body.clear();
+      reply.contentType.clear();
+    }
     res.status = reply.status;
     res.set_header("X-Operation", op->Id());
     for (const auto& [k, v] : reply.headers) res.set_header(k, v);

@@ -31,6 +31,16 @@ void RunUntil(const std::function<bool()>& done, int maxFrames = 600) {
   }
 }
 
+// Frames with a little real time between them until the local server has seen what it waits
+// for (five seconds at most, however busy the machine).
+void RunUntilServed(const std::function<bool()>& done) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    engine::Engine::Tick(1.0 / 60.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 }  // namespace
 
 TEST_F(AvatarTest, AJumpPadCarriesTheAvatarAlongItsPathAndReArmsAfterItsDelay) {
@@ -144,7 +154,7 @@ TEST_F(AvatarTest, TheFourEventsReachARealAnalyticsServer) {
         a.sendCountry = false;
       });
   engine::Ref<Ombrel::Analytics::Analytics> ref(analytics);
-  RunUntil([&] { return ref && ref->SessionId().has_value(); });
+  RunUntilServed([&] { return ref && ref->SessionId().has_value(); });
   ASSERT_TRUE(analytics->SessionId().has_value());
   Floor(-50, -50, 50, 80);
   auto* avatar = MakeAvatar({0, 0.1f, 0});
@@ -156,11 +166,11 @@ TEST_F(AvatarTest, TheFourEventsReachARealAnalyticsServer) {
   avatar->OnPawCollected += [&](int n) { paws += n; };
   avatar->OnBounceBack += [&] { finger.Release(); };  // one run at the barrier
   finger.Hold({0, 1});
-  RunUntil([&] { return server.Events("barrier_break").size() == 1; }, 240);
+  RunUntilServed([&] { return server.Events("barrier_break").size() == 1; });
   finger.Release();
   avatar->TeleportPlayer({20, 0.1f, 0}, glm::quat(1, 0, 0, 0));
   JumpPad({20, 0, 0.5f}, 10, 3);
-  RunUntil([&] { return server.Events("jumpPad_used").size() == 1; }, 120);
+  RunUntilServed([&] { return server.Events("jumpPad_used").size() == 1; });
   EXPECT_EQ(paws, 1);
   auto boost = server.Events("speedBoost_collected");
   ASSERT_EQ(boost.size(), 1u);
