@@ -14,6 +14,7 @@
 #include "platform/device/Haptics.h"
 #include "tests/worldmap/AvatarWorld.h"
 #include "worldmap/LootFeedback.h"
+#include "worldmap/MapCameras.h"
 #include "worldmap/MovementSpeedBoostFeedback.h"
 
 using namespace worldtest;
@@ -313,4 +314,24 @@ TEST_F(LootTest, NegativeRecoveryCollectsOnceAndZeroLengthAnimationsStayFinite) 
   EXPECT_FLOAT_EQ(Progress(once), 1.0f);
   EXPECT_TRUE(instant.collider->enabled());
   EXPECT_FLOAT_EQ(Progress(instant), 0.0f);
+}
+
+TEST_F(FeedbackTest, OpeningAPortalFiresItsTriggerAndTurnsTheModelOverAFifthOfASecond) {
+  auto* go = engine::GameObject::Create("Model");
+  auto* animator = go->AddComponent<engine::Animator>();
+  auto* model = go->AddComponent<MapPlayer>();
+  model->OpenPortal({10, 5, 0});  // due east; the height is left out
+  EXPECT_EQ(animator->TriggerCount("OpenPortal"), 1);
+  Frames(6);  // 0.1 s: about half-way
+  float mid = HeadingOf(go->transform()->rotation());
+  EXPECT_GT(mid, 30.0f);
+  EXPECT_LT(mid, 60.0f);
+  Frames(30);
+  // The last frame turns by 11/12 of the way and no snap follows.
+  float end = HeadingOf(go->transform()->rotation());
+  EXPECT_GT(end, 80.0f);
+  EXPECT_LT(end, 89.9f);
+  Frames(10);
+  EXPECT_FLOAT_EQ(HeadingOf(go->transform()->rotation()), end);
+  EXPECT_FLOAT_EQ(go->transform()->rotation().x, 0.0f);  // yaw only
 }
