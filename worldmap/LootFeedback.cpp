@@ -7,11 +7,12 @@
 #include "platform/Time.h"
 #include "platform/render/Material.h"
 #include "worldmap/MapPlayerMovement.h"
+#include "worldmap/MapMath.h"
 
 namespace WorldMap::Loots {
 
 namespace {
-float Clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+using OmbrelMap::Clamp01;
 // t over the phase's length; a phase without length is over at once.
 float Fraction(float t, float length) { return length > 0.0f ? Clamp01(t / length) : 0.0f; }
 }  // namespace

@@ -10,12 +10,11 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "worldmap/MapPlayerMovement.h"
+#include "worldmap/MapMath.h"
 
 namespace OmbrelMap {
 
 namespace {
-
-float Clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 
 glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/UIDocument.h"
 #include "worldmap/LootFeedback.h"
 #include "worldmap/MapPlayer.h"
+#include "worldmap/MapMath.h"
 
 namespace OmbrelMap {
 
@@ -26,7 +27,6 @@ using engine::Debug;
 
 namespace {
 
-float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 bool Finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

@@ -8,11 +8,11 @@
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "worldmap/MapPlayerMovement.h"
+#include "worldmap/MapMath.h"
 
 namespace OmbrelMap {
 
 namespace {
-float Clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 void PlayEffect(const engine::Ref<engine::ParticleSystem>& p) {
   if (auto* ps = p.Get()) ps->Play();
 }
