@@ -13,7 +13,7 @@ namespace {
 struct Record {
     std::vector<InstancedIndirectDraw> instanced;
     std::vector<MeshDraw> meshes;
-    std::vector<InstancedDraw> matrixInstanced;
+    std::vector<MeshInstancedDraw> meshInstanced;
     std::uint64_t total = 0;
 };
 Record& Rec() {
@@ -69,7 +69,7 @@ void Graphics::DrawMeshInstanced(std::shared_ptr<Mesh> mesh, int subMeshIndex, s
     EnsureRenderFrameHooks();
     for (std::size_t first = 0; first < matrices.size(); first += kMaxInstancesPerDraw) {
         std::size_t last = std::min(matrices.size(), first + std::size_t(kMaxInstancesPerDraw));
-        InstancedDraw d;
+        MeshInstancedDraw d;
         d.mesh = mesh;
         d.subMeshIndex = subMeshIndex;
         d.material = material;
@@ -78,20 +78,19 @@ void Graphics::DrawMeshInstanced(std::shared_ptr<Mesh> mesh, int subMeshIndex, s
         d.castShadows = castShadows;
         d.receiveShadows = receiveShadows;
         d.layer = layer;
-        Rec().matrixInstanced.push_back(std::move(d));
+        Rec().meshInstanced.push_back(std::move(d));
         ++Rec().total;
     }
 }
 
-const std::vector<InstancedDraw>& Graphics::MatrixInstancedDraws() { return Rec().matrixInstanced; }
-
+const std::vector<MeshInstancedDraw>& Graphics::MeshInstancedDraws() { return Rec().meshInstanced; }
 const std::vector<InstancedIndirectDraw>& Graphics::InstancedDraws() { return Rec().instanced; }
 const std::vector<MeshDraw>& Graphics::MeshDraws() { return Rec().meshes; }
 std::uint64_t Graphics::TotalDrawCount() { return Rec().total; }
 void Graphics::BeginFrame() {
     Rec().instanced.clear();
     Rec().meshes.clear();
-    Rec().matrixInstanced.clear();
+    Rec().meshInstanced.clear();
 }
 
 }  // namespace engine

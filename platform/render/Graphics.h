@@ -40,8 +40,18 @@ struct InstancedIndirectDraw {
     LightProbeUsage lightProbeUsage = LightProbeUsage::BlendProbes;
 };
 
+
+struct MeshDraw {
+    std::shared_ptr<Mesh> mesh;
+    glm::mat4 matrix{1.0f};
+    std::shared_ptr<Material> material;
+    int layer = 0;
+    int subMeshIndex = 0;
+};
+
+// One instanced draw of a mesh at each of a list of matrices.
 // One recorded batch of an instanced draw with matrices.
-struct InstancedDraw {
+struct MeshInstancedDraw {
     std::shared_ptr<Mesh> mesh;
     int subMeshIndex = 0;
     std::shared_ptr<Material> material;
@@ -50,14 +60,6 @@ struct InstancedDraw {
     ShadowCastingMode castShadows = ShadowCastingMode::On;
     bool receiveShadows = true;
     int layer = 0;
-};
-
-struct MeshDraw {
-    std::shared_ptr<Mesh> mesh;
-    glm::mat4 matrix{1.0f};
-    std::shared_ptr<Material> material;
-    int layer = 0;
-    int subMeshIndex = 0;
 };
 
 class Graphics {
@@ -80,9 +82,9 @@ public:
                                   const std::vector<glm::mat4>& matrices, const MaterialProperties* properties = nullptr,
                                   ShadowCastingMode castShadows = ShadowCastingMode::On, bool receiveShadows = true,
                                   int layer = 0);
-    static const std::vector<InstancedDraw>& MatrixInstancedDraws();
 
     static const std::vector<InstancedIndirectDraw>& InstancedDraws();
+    static const std::vector<MeshInstancedDraw>& MeshInstancedDraws();
     static const std::vector<MeshDraw>& MeshDraws();
     static std::uint64_t TotalDrawCount();
     static void BeginFrame();  // forgets the previous frame's draws

@@ -116,7 +116,7 @@ TEST_F(MaterialsTest, InstancedDrawsAreSplitAtTheInstanceLimit) {
     MaterialPropertyBlock block;
     block.SetFloat("_Wind", 2.0f);
     Graphics::DrawMeshInstanced(mesh, 0, m, matrices, &block);
-    const auto& draws = Graphics::MatrixInstancedDraws();
+    const auto& draws = Graphics::MeshInstancedDraws();
     ASSERT_EQ(draws.size(), c.batches.size()) << c.count;
     int first = 0;
     for (std::size_t i = 0; i < draws.size(); ++i) {
