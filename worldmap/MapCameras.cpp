@@ -10,12 +10,11 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "worldmap/MapPlayerMovement.h"
+#include "worldmap/MapMath.h"
 
 namespace OmbrelMap {
 
 namespace {
-
-float Clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 
 glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 
@@ -98,7 +97,7 @@ float VirtualOrbitCamera::TargetDeadZoneWidth() const {
 void VirtualOrbitCamera::Update() {
   auto* brain = RenderingBrain();
   _isActive = brain && _virtualCamera && brain->ActiveVirtualCamera() == _virtualCamera.Get();
-  if (!_isActive || engine::Input::IsPointerOverUI()) return;
+  if (!_isActive) return;
   auto* pivot = _cameraPivot.Get();
   auto* followed = _focusObject.Get();
   if (!pivot) return;
@@ -109,7 +108,8 @@ void VirtualOrbitCamera::Update() {
     float heading = followed ? HeadingOf(followed->rotation()) : 0.0f;
     pivot->SetRotation(glm::slerp(pivot->rotation(), Yaw(heading), Clamp01(dt * _resetRotationSpeed)));
     _isRotating = false;
-  } else if (const auto* touch = SingleMovingTouch()) {
+  } else if (const auto* touch = SingleMovingTouch(); touch && !engine::Input::IsPointerOverUI(touch->position)) {
+    // A finger on a screen element (the stick) is not a swing; it does not stop the follow.
     pivot->SetRotation(Yaw(touch->deltaPosition.x * _rotationSensitivity * dt) * pivot->rotation());
     FocusEvents::NotifyYRotationChanged(GetCurrentYRotation());
     _isRotating = true;
@@ -209,16 +209,7 @@ void VirtualFocusCamera::OnDisable() {
 
 engine::Bounds VirtualFocusCamera::TargetBounds(const engine::GameObject& target) {
   engine::Bounds b;
-  bool any = false;
-  for (auto* r : target.GetComponentsInChildren<engine::Renderer>()) {
-    if (!any) {
-      b = r->bounds();
-      any = true;
-    } else {
-      b.Encapsulate(r->bounds());
-    }
-  }
-  return any ? b : engine::Bounds(target.transform()->position(), glm::vec3(1.0f));
+  return engine::RendererBoundsInChildren(target, b) ? b : engine::Bounds(target.transform()->position(), glm::vec3(1.0f));
 }
 
 void VirtualFocusCamera::OnFocusElement(const FocusSettings& s) {
@@ -338,7 +329,6 @@ void SimpleOrbitCamera::Start() {
 }
 
 void SimpleOrbitCamera::Update() {
-  if (engine::Input::IsPointerOverUI()) return;
   auto* followed = _focusObject.Get();
   auto* pivot = _cameraPivot.Get();
   if (!followed || !pivot) return;
@@ -346,7 +336,7 @@ void SimpleOrbitCamera::Update() {
   glm::vec3 p = followed->position();
   pivot->SetPosition(p);
   _isRotatingManually = false;
-  if (const auto* touch = SingleMovingTouch()) {
+  if (const auto* touch = SingleMovingTouch(); touch && !engine::Input::IsPointerOverUI(touch->position)) {
     _cameraYRotation += touch->deltaPosition.x * _rotationSensitivity * dt;
     _isRotatingManually = true;
   }

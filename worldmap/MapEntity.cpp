@@ -13,7 +13,7 @@ engine::Event<>& MapEntity::OnInteracted() {
   return event;
 }
 
-engine::Ref<MapPlayerMovement>& MapEntity::CachedPlayer() {
+engine::Ref<MapPlayerMovement>& MapEntity::_cachedPlayer() {
   static engine::Ref<MapPlayerMovement> player;
   return player;
 }
@@ -38,7 +38,7 @@ bool MapEntity::AreChildrenActive() const {
 }
 
 bool MapEntity::IsPlayerCloseEnough() const {
-  auto& cached = CachedPlayer();
+  auto& cached = _cachedPlayer();
   // Looked up again while there is none (or the one found was destroyed).
   if (!cached) cached = engine::Ref<MapPlayerMovement>(engine::Object::FindObjectOfType<MapPlayerMovement>());
   auto* player = cached.Get();

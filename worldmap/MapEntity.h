@@ -74,7 +74,8 @@ class MapEntity : public engine::MonoBehaviour, public IMapEntity, public IMapFo
   virtual void OnTapped() { InvokeOnInteracted(); }
 
  private:
-  static engine::Ref<MapPlayerMovement>& CachedPlayer();
+  // Found once and shared by every entity.
+  static engine::Ref<MapPlayerMovement>& _cachedPlayer();
 };
 
 // The record-carrying entity. C++ cannot have a class and a class template of one name, so

@@ -6,6 +6,8 @@
 #include "platform/Ref.h"
 #include "platform/anim/Animator.h"
 
+#include <glm/glm.hpp>
+
 namespace OmbrelMap {
 
 class MapPlayer : public engine::MonoBehaviour {
@@ -17,6 +19,8 @@ class MapPlayer : public engine::MonoBehaviour {
   void StartFalling();
   void OnLand();
   void TriggerBounce();
+  // Fires the portal animation and turns the model toward the point over 0.2 s.
+  void OpenPortal(glm::vec3 lookAtPoint);
 
   engine::Animator* animator() const { return _animator.Get(); }
 
@@ -24,6 +28,7 @@ class MapPlayer : public engine::MonoBehaviour {
   void Awake() override;
 
  private:
+  engine::Task<void> TurnToward(glm::vec3 point);
   void Trigger(const char* name);
   engine::Ref<engine::Animator> _animator;
 };

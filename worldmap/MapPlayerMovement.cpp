@@ -17,7 +17,9 @@
 #include "platform/input/PlayerInput.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UIDocument.h"
+#include "worldmap/LootFeedback.h"
 #include "worldmap/MapPlayer.h"
+#include "worldmap/MapMath.h"
 
 namespace OmbrelMap {
 
@@ -25,7 +27,6 @@ using engine::Debug;
 
 namespace {
 
-float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 bool Finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -477,6 +478,9 @@ void MapPlayerMovement::OnTriggerEnter(engine::Collider& other) {
 }
 
 void MapPlayerMovement::OnControllerColliderHit(const engine::ControllerColliderHit& hit) {
+  // A pickup the avatar runs into hears of it here: the hit reaches only this object.
+  if (hit.gameObject)
+    if (auto* loot = hit.gameObject->GetComponent<WorldMap::Loots::LootFeedback>()) loot->OnPlayerTouched();
   if (hit.layer != kBarrierLayer || _isBouncing) return;
   StartCoroutine(BounceRoutine(hit.normal));
 }

@@ -9,6 +9,7 @@
 #include "platform/Time.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,15 +36,52 @@ class StateMachineBehaviour {
   virtual void OnStateExit(Animator&, const AnimatorStateInfo&, int /*layerIndex*/) {}
 };
 
+// A named method called on the components of the animator's object when a state's time
+// passes `time` (a fraction of the state's length), once per pass through the state.
+struct AnimationEvent {
+  float time = 0.0f;
+  std::string functionName;
+};
+
 struct AnimatorStateDefinition {
   std::string name;
   float length = 1.0f;
   std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours;
+  std::vector<AnimationEvent> events{};
+};
+
+// A fade from one state (any state when `from` is empty) to another, taken when its trigger
+// is set; taking it consumes the trigger.
+struct AnimatorTransitionDefinition {
+  std::string from;
+  std::string to;
+  std::string trigger;
+  float normalizedDuration = 0.0f;
 };
 
 struct AnimatorLayerDefinition {
   std::string name;
   std::vector<AnimatorStateDefinition> states;  // the first is the layer's default state
+  std::vector<AnimatorTransitionDefinition> transitions{};  // the first that can be taken wins
+};
+
+// Components that take animation events: each registers its methods by name.
+class AnimationEventReceiver {
+ public:
+  virtual ~AnimationEventReceiver() = default;
+  void RegisterAnimationEvent(std::string functionName, std::function<void()> method) {
+    _methods[std::move(functionName)] = std::move(method);
+  }
+  // Calls the named method; false when this component has none of that name.
+  bool ReceiveAnimationEvent(const std::string& functionName) {
+    auto it = _methods.find(functionName);
+    if (it == _methods.end() || !it->second) return false;
+    it->second();
+    return true;
+  }
+
+ private:
+  std::map<std::string, std::function<void()>> _methods;
 };
 
 struct AnimatorControllerDefinition {
@@ -65,11 +103,12 @@ class AnimatorMachine {
   AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
   bool IsInTransition(int layer) const;
 
-  // Requests a cross-fade; it starts at the next evaluation. Unknown hashes and layers
-  // are ignored (returns false). A layer of -1 means layer 0.
-  bool CrossFade(int stateHash, float normalizedTransitionDuration, int layer = -1);
-  // Jumps to a state at the next evaluation, without a fade.
-  bool Play(int stateHash, int layer = -1);
+  // Requests a cross-fade; it starts at the next evaluation, the target state starting at
+  // `normalizedTimeOffset` of its length. Unknown hashes and layers are ignored (returns
+  // false). A layer of -1 means layer 0.
+  bool CrossFade(int stateHash, float normalizedTransitionDuration, int layer = -1, float normalizedTimeOffset = 0.0f);
+  // Jumps to a state at the next evaluation, without a fade, at `normalizedTime` of its length.
+  bool Play(int stateHash, int layer = -1, float normalizedTime = 0.0f);
 
   void SetBool(std::string_view name, bool v) { _bools[StringToHash(name)] = v; }
   bool GetBool(std::string_view name) const;
@@ -107,8 +146,15 @@ class AnimatorMachine {
     float nextTime = 0.0f;
     float fadeDuration = 0.0f;
     float fadeElapsed = 0.0f;
-    std::optional<std::pair<int, float>> request;  // state index, normalised duration
+    struct Request {
+      int state = 0;
+      float duration = 0.0f;  // normalised
+      float offset = 0.0f;    // normalised
+    };
+    std::optional<Request> request;
   };
+  void TakeTransition(std::size_t layer);
+  void FireEvents(Animator& owner, int layer, int state, float from, float to);
   AnimatorStateInfo Info(const Layer& l, int state, float time) const;
   static int FindState(const Layer& l, int hash);
   const Layer* LayerAt(int layer) const;

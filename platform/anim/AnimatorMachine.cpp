@@ -1,6 +1,9 @@
 #include "platform/anim/Animator.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/GameObject.h"
 
 namespace engine {
 
@@ -59,17 +62,54 @@ bool AnimatorMachine::IsInTransition(int layer) const {
   return l && l->next >= 0;
 }
 
-bool AnimatorMachine::CrossFade(int stateHash, float normalizedTransitionDuration, int layer) {
+bool AnimatorMachine::CrossFade(int stateHash, float normalizedTransitionDuration, int layer, float normalizedTimeOffset) {
   if (layer == -1) layer = 0;
   if (LayerAt(layer) == nullptr) return false;
   Layer& l = _layers[static_cast<std::size_t>(layer)];
   int state = FindState(l, stateHash);
   if (state < 0) return false;
-  l.request = std::make_pair(state, std::max(0.0f, normalizedTransitionDuration));
+  auto finite = [](float v) { return std::isfinite(v) ? std::max(0.0f, v) : 0.0f; };
+  l.request = Layer::Request{state, finite(normalizedTransitionDuration), finite(normalizedTimeOffset)};
   return true;
 }
 
-bool AnimatorMachine::Play(int stateHash, int layer) { return CrossFade(stateHash, 0.0f, layer); }
+bool AnimatorMachine::Play(int stateHash, int layer, float normalizedTime) {
+  return CrossFade(stateHash, 0.0f, layer, normalizedTime);
+}
+
+void AnimatorMachine::TakeTransition(std::size_t li) {
+  Layer& l = _layers[li];
+  if (l.request) return;  // an explicit request goes first
+  const std::string& current = l.def.states[static_cast<std::size_t>(l.next >= 0 ? l.next : l.current)].name;
+  for (const auto& t : l.def.transitions) {
+    if (!t.from.empty() && t.from != current) continue;
+    auto trig = _triggers.find(StringToHash(t.trigger));
+    if (trig == _triggers.end() || !trig->second) continue;
+    int to = FindState(l, StringToHash(t.to));
+    if (to < 0) continue;
+    trig->second = false;  // consumed by this one transition
+    l.request = Layer::Request{to, std::max(0.0f, t.normalizedDuration), 0.0f};
+    return;
+  }
+}
+
+void AnimatorMachine::FireEvents(Animator& owner, int layer, int state, float from, float to) {
+  const auto& def = _layers[static_cast<std::size_t>(layer)].def.states[static_cast<std::size_t>(state)];
+  if (def.events.empty() || !(def.length > 0.0f) || !(to > from)) return;
+  auto events = def.events;  // stable while the methods run
+  auto* go = owner.gameObject();
+  long first = static_cast<long>(std::floor(from / def.length));
+  long last = static_cast<long>(std::floor(to / def.length));
+  if (last - first > 1000) first = last - 1000;  // a huge step: the recent passes only
+  for (long pass = first; pass <= last; ++pass)
+    for (const auto& e : events) {
+      float at = (static_cast<float>(pass) + e.time) * def.length;
+      if (at < from || at >= to) continue;
+      if (!go) continue;
+      for (auto* c : go->GetComponents<Component>())
+        if (auto* r = dynamic_cast<AnimationEventReceiver*>(c)) r->ReceiveAnimationEvent(e.functionName);
+    }
+}
 
 bool AnimatorMachine::GetBool(std::string_view name) const {
   auto it = _bools.find(StringToHash(name));
@@ -107,18 +147,23 @@ void AnimatorMachine::Evaluate(Animator& owner, float dt) {
       layer().entered = true;
       for (auto& b : behaviours(layer().current)) b->OnStateEnter(owner, Info(layer(), layer().current, 0), layerIndex);
     }
+    TakeTransition(li);
     if (layer().request) {
-      auto [state, normalized] = *layer().request;
+      auto req = *layer().request;
+      int state = req.state;
       layer().request.reset();
       if (layer().next >= 0) finishFade();  // a fade interrupted by another: the target becomes current
+      float length = layer().def.states[static_cast<std::size_t>(state)].length;
       layer().next = state;
-      layer().nextTime = 0.0f;
+      layer().nextTime = req.offset * length;
       layer().fadeElapsed = 0.0f;
-      layer().fadeDuration = normalized * layer().def.states[static_cast<std::size_t>(state)].length;
+      layer().fadeDuration = req.duration * length;
       for (auto& b : behaviours(state)) b->OnStateEnter(owner, Info(layer(), state, 0), layerIndex);
     }
+    FireEvents(owner, layerIndex, layer().current, layer().time, layer().time + dt);
     layer().time += dt;
     if (layer().next >= 0) {
+      FireEvents(owner, layerIndex, layer().next, layer().nextTime, layer().nextTime + dt);
       layer().nextTime += dt;
       layer().fadeElapsed += dt;
       if (layer().fadeElapsed >= layer().fadeDuration && (dt > 0 || layer().fadeDuration == 0.0f)) finishFade();

@@ -1,5 +1,6 @@
 #include "platform/render/Graphics.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -62,11 +63,24 @@ void Graphics::DrawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix, std
 }
 
 void Graphics::DrawMeshInstanced(std::shared_ptr<Mesh> mesh, int subMeshIndex, std::shared_ptr<Material> material,
-                                 const std::vector<glm::mat4>& matrices) {
+                                 const std::vector<glm::mat4>& matrices, const MaterialProperties* properties,
+                                 ShadowCastingMode castShadows, bool receiveShadows, int layer) {
     if (!mesh) throw std::invalid_argument("Graphics.DrawMeshInstanced - mesh is null");
     EnsureRenderFrameHooks();
-    Rec().meshInstanced.push_back({std::move(mesh), subMeshIndex, std::move(material), matrices});
-    ++Rec().total;
+    for (std::size_t first = 0; first < matrices.size(); first += kMaxInstancesPerDraw) {
+        std::size_t last = std::min(matrices.size(), first + std::size_t(kMaxInstancesPerDraw));
+        MeshInstancedDraw d;
+        d.mesh = mesh;
+        d.subMeshIndex = subMeshIndex;
+        d.material = material;
+        d.matrices.assign(matrices.begin() + std::ptrdiff_t(first), matrices.begin() + std::ptrdiff_t(last));
+        if (properties) d.properties = *properties;
+        d.castShadows = castShadows;
+        d.receiveShadows = receiveShadows;
+        d.layer = layer;
+        Rec().meshInstanced.push_back(std::move(d));
+        ++Rec().total;
+    }
 }
 
 const std::vector<MeshInstancedDraw>& Graphics::MeshInstancedDraws() { return Rec().meshInstanced; }

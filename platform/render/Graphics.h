@@ -40,6 +40,7 @@ struct InstancedIndirectDraw {
     LightProbeUsage lightProbeUsage = LightProbeUsage::BlendProbes;
 };
 
+
 struct MeshDraw {
     std::shared_ptr<Mesh> mesh;
     glm::mat4 matrix{1.0f};
@@ -49,11 +50,16 @@ struct MeshDraw {
 };
 
 // One instanced draw of a mesh at each of a list of matrices.
+// One recorded batch of an instanced draw with matrices.
 struct MeshInstancedDraw {
     std::shared_ptr<Mesh> mesh;
     int subMeshIndex = 0;
     std::shared_ptr<Material> material;
     std::vector<glm::mat4> matrices;
+    MaterialProperties properties;  // a copy of the block at the time of the draw
+    ShadowCastingMode castShadows = ShadowCastingMode::On;
+    bool receiveShadows = true;
+    int layer = 0;
 };
 
 class Graphics {
@@ -69,9 +75,13 @@ public:
     static void DrawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix, std::shared_ptr<Material> material,
                          int layer = 0, int subMeshIndex = 0);
 
-    // Throws when the mesh is missing.
+    // The engine draws at most this many instances in one call; longer lists are split.
+    static constexpr int kMaxInstancesPerDraw = 1023;
+    // Throws when the mesh is missing. An empty list draws nothing.
     static void DrawMeshInstanced(std::shared_ptr<Mesh> mesh, int subMeshIndex, std::shared_ptr<Material> material,
-                                  const std::vector<glm::mat4>& matrices);
+                                  const std::vector<glm::mat4>& matrices, const MaterialProperties* properties = nullptr,
+                                  ShadowCastingMode castShadows = ShadowCastingMode::On, bool receiveShadows = true,
+                                  int layer = 0);
 
     static const std::vector<InstancedIndirectDraw>& InstancedDraws();
     static const std::vector<MeshInstancedDraw>& MeshInstancedDraws();

@@ -27,6 +27,14 @@ struct MaterialProperties {
         auto it = textures.find(name);
         return it == textures.end() ? nullptr : it->second;
     }
+    void SetFloat(const std::string& name, float v) { floats[name] = v; }
+    void SetVector(const std::string& name, glm::vec4 v) { vectors[name] = v; }
+    glm::vec4 GetVector(const std::string& name) const {
+        auto it = vectors.find(name);
+        return it == vectors.end() ? glm::vec4(0.0f) : it->second;
+    }
+    bool isEmpty() const { return textures.empty() && vectors.empty() && floats.empty() && buffers.empty(); }
+    void Clear() { *this = MaterialProperties{}; }
     bool HasFloat(const std::string& name) const { return floats.count(name) != 0; }
     float GetFloat(const std::string& name) const {
         auto it = floats.find(name);
@@ -38,6 +46,9 @@ struct MaterialProperties {
         return it == buffers.end() ? nullptr : it->second;
     }
 };
+
+// Per-renderer overrides of a material's properties.
+using MaterialPropertyBlock = MaterialProperties;
 
 // A material as the instanced draws use it: the shared material and its named properties.
 class Material;

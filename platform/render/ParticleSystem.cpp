@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/Transform.h"
+
 namespace engine {
 
 void ParticleSystem::Play() {
+    ++plays_;
     playing_ = true;
     paused_ = false;
 }
@@ -23,6 +26,14 @@ void ParticleSystem::Emit(const std::vector<glm::vec3>& positions) {
         if (int(particles_.size()) >= std::max(main.maxParticles, 0)) break;
         particles_.push_back({p, glm::vec3(0.0f), 1.0f});
     }
+}
+
+void ParticleSystem::Emit(int count) {
+    if (count <= 0) return;
+    emitted_ += count;
+    glm::vec3 at = transform()->position();
+    int room = std::max(main.maxParticles, 0) - int(particles_.size());
+    for (int i = 0; i < std::min(count, room); ++i) particles_.push_back({at, glm::vec3(0.0f), 1.0f});
 }
 
 int ParticleSystem::GetParticles(std::vector<Particle>& out) const {

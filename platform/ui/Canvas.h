@@ -53,6 +53,8 @@ class Text : public MonoBehaviour {
 class Image : public MonoBehaviour {
  public:
   std::shared_ptr<Sprite> sprite;
+  // The shown fraction of a filled image, 0 to 1.
+  float fillAmount = 1.0f;
   UIElements::Color color = UIElements::Color::white();
   bool raycastTarget = true;
 };

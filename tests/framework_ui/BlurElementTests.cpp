@@ -87,7 +87,7 @@ TEST_F(BlurFixture, CropStaysInsideTheTargetAndShowsAsTheBackground) {
 }
 
 TEST_F(BlurFixture, BlurPassesSpreadAlongTheirDirectionAndTint) {
-  Texture2D src(5, 1), dst;
+  UIElements::Texture2D src(5, 1), dst;
   src.rgba[2 * 4] = 250;  // one red pixel in the middle
   for (int i = 0; i < 5; ++i) src.rgba[static_cast<size_t>(i) * 4 + 3] = 255;
   BlurElement::Blit(src, dst, 1, engine::UIElements::Color{1, 1, 1, 1}, {1, 0, 0, 0});
@@ -152,7 +152,7 @@ TEST_F(BlurFixture, ShowsTheCameraPictureUnderItsRectangle) {
   for (glm::vec3 at : {glm::vec3(0, 10, 0), glm::vec3(3.5f, 10, -2)}) {
     cam->transform()->SetPosition(at);
     Tick(10);
-    Texture2D picture(60, 120);
+    UIElements::Texture2D picture(60, 120);
     BlurElement::RenderTestPattern(*cam, picture);
     ASSERT_NE(b->displayTexture, nullptr);
     ASSERT_EQ(b->displayTexture->width, 20);
@@ -176,9 +176,9 @@ TEST_F(BlurFixture, ShowsTheCameraPictureUnderItsRectangle) {
 TEST_F(BlurFixture, BlurSoftensThePictureAndTintScalesIt) {
   auto* cam = Camera::main();
   cam->transform()->SetPosition({5, 10, 0});  // the squares' edge at pixel column 32
-  Texture2D picture(60, 120);
+  UIElements::Texture2D picture(60, 120);
   BlurElement::RenderTestPattern(*cam, picture);
-  auto px = [](const Texture2D& t, int x, int y) { return &t.rgba[(static_cast<size_t>(y) * t.width + x) * 4]; };
+  auto px = [](const UIElements::Texture2D& t, int x, int y) { return &t.rgba[(static_cast<size_t>(y) * t.width + x) * 4]; };
   ASSERT_NE(px(picture, 31, 100)[0], px(picture, 32, 100)[0]) << "the fixture has an edge";
 
   auto blurred = std::make_shared<BlurElement>();
@@ -186,7 +186,7 @@ TEST_F(BlurFixture, BlurSoftensThePictureAndTintScalesIt) {
   Mount(blurred, {0, 0, 300, 600});  // the whole screen
   Tick(10);
   ASSERT_NE(blurred->displayTexture, nullptr);
-  const Texture2D& shown = *blurred->displayTexture;
+  const UIElements::Texture2D& shown = *blurred->displayTexture;
   for (int c = 0; c < 3; ++c) {
     EXPECT_EQ(px(shown, 10, 100)[c], px(picture, 10, 100)[c]) << "flat ground";
     const int a = px(picture, 31, 100)[c], z = px(picture, 32, 100)[c];

@@ -243,3 +243,23 @@ TEST_F(MapCamerasTest, AuthoredLimitsThatWouldDivideByZeroAreGuarded) {
     engine::Object::DestroyImmediate(go);
   }
 }
+
+TEST_F(MapCamerasTest, AFingerOnTheStickNeitherSwingsNorStopsTheFollow) {
+  std::vector<float> headings;
+  FocusEvents::OnCameraYRotationChanged() += [&](float h) { headings.push_back(h); };
+  glm::vec2 at = kStickCentre;
+  engine::Input::FeedTouchDown(0, at);
+  Frames(1);
+  for (int i = 0; i < 20; ++i) {
+    at.x += 3;  // dragging the stick, still on it
+    engine::Input::FeedTouchMove(0, at);
+    Frames(1);
+  }
+  EXPECT_TRUE(headings.empty());
+  EXPECT_NEAR(rig.orbit->GetCurrentYRotation(), 0.0f, 1e-4);
+  // The avatar walks off while the finger stays on the stick: the pivot keeps up.
+  followed->SetPosition({0, 0, 6});
+  Frames(1);
+  EXPECT_NEAR(glm::distance(rig.pivot->position(), glm::vec3(0, 0, 6)), 0.0f, 1e-4);
+  engine::Input::FeedTouchUp(0, at);
+}

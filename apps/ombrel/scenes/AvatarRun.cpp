@@ -4,9 +4,13 @@
 // virtual camera follows the avatar through the rig; a scripted player drives the on-screen
 // stick along the record's route, looking only at where the screen shows the avatar and the
 // next point, and steering the stick from one to the other. The log shows the boosts, the
-// jump, the bounce and the analytics events.
+// jump, the bounce and the analytics events. The orbit camera follows the avatar through its
+// pivot; at the route's end the player taps the landmark beside it, which asks the focus
+// camera to frame it: a picture of the world's screen is written then (beside the run's
+// --screenshot file, "-focus" added), and the focus is let go a few seconds later.
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +34,16 @@
 #include "platform/input/PlayerInput.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screenshot.h"
 #include "platform/ui/UIDocument.h"
+#include "worldmap/MapCameras.h"
+#include "worldmap/MapEntity.h"
 #include "worldmap/MapPlayer.h"
 #include "worldmap/MapPlayerMovement.h"
+#include "worldmap/MovementSpeedBoostFeedback.h"
 
 namespace {
 
@@ -84,12 +95,29 @@ class StickOnScreen : public engine::MonoBehaviour {
   }
 };
 
+// A landmark beside the route's end: a tap within reach asks the cameras to frame it.
+class Landmark : public OmbrelMap::MapEntity {
+ public:
+  void OnSetup() override {}
+  void OnCleanUp() override {}
+};
+
+// F-focus.png beside the run's screenshot file F.
+std::filesystem::path FocusScreenshot() {
+  const auto& file = engine::UIElements::ScreenshotPath();
+  if (file.empty()) return {};
+  std::filesystem::path out = file;
+  out.replace_filename(file.stem().string() + "-focus" + (file.has_extension() ? file.extension().string() : ".png"));
+  return out;
+}
+
 // The scripted player: a thumb on the stick, eyes on the screen.
 class ScriptedRunner : public engine::MonoBehaviour {
  public:
   std::vector<glm::vec3> route;  // world points, in order
   engine::Ref<engine::Transform> avatar;
   engine::Ref<StickOnScreen> stick;
+  glm::vec3 landmark{0.0f};  // where the player sees the landmark
 
  protected:
   void Update() override {
@@ -99,6 +127,7 @@ class ScriptedRunner : public engine::MonoBehaviour {
     if (!cam || !me || !s) return;
     if (next_ >= route.size()) {
       Release(s);
+      TapLandmark(*cam);
       return;
     }
     glm::vec3 target = route[next_];
@@ -135,6 +164,27 @@ class ScriptedRunner : public engine::MonoBehaviour {
   }
 
  private:
+  // A second after letting go, a press and a release where the screen shows the landmark.
+  void TapLandmark(engine::Camera& cam) {
+    if (tapState_ == 2) return;
+    if (doneAt_ < 0) doneAt_ = engine::Time::time();
+    if (engine::Time::time() - doneAt_ < 1.0f) return;
+    glm::vec3 p = engine::WorldToScreenPoint(cam, landmark);
+    if (tapState_ == 0) {
+      if (p.z <= 0) return;
+      engine::Input::FeedTouchDown(1, {p.x, p.y});
+      tapAt_ = {p.x, p.y};
+      tapState_ = 1;
+      Debug::Log(fmt::format("[Run] the player taps the landmark on screen at ({:.0f}, {:.0f})", p.x, p.y));
+    } else {
+      engine::Input::FeedTouchUp(1, tapAt_);
+      tapState_ = 2;
+    }
+  }
+  int tapState_ = 0;  // 0 not yet, 1 pressed, 2 released
+  float doneAt_ = -1.0f;
+  glm::vec2 tapAt_{0.0f};
+
   void Release(StickOnScreen* s) {
     if (!down_) return;
     engine::Input::FeedTouchUp(0, s->centre);
@@ -162,6 +212,7 @@ class AvatarRun : public engine::MonoBehaviour {
  protected:
   void Start() override { StartCoroutine(Run()); }
   void OnDestroy() override {
+    OmbrelMap::MapEntity::OnInteracted().Remove(engine::Action<>::Keyed(this, 2, [] {}));
     OmbrelMap::MapPlayerMovement::AnalyticsLogged().Remove(
         engine::Event<std::string, std::vector<std::pair<std::string, std::string>>>::ActionType::Keyed(this, 1, nullptr));
   }
@@ -189,14 +240,8 @@ class AvatarRun : public engine::MonoBehaviour {
     auto* stick = GameObject::Create("Joystick")->AddComponent<StickOnScreen>();
 
     auto* avatar = BuildAvatar();
-    auto* vcam = GameObject::Create("Avatar camera")->AddConfiguredComponent<engine::VirtualCamera>(
-        [](engine::VirtualCamera& v) { v.priority = 20; v.lens.fieldOfView = 55; });
-    vcam->gameObject()->AddComponent<engine::Transposer>()->followOffset = {0, 14, -14};
-    vcam->gameObject()->AddComponent<engine::Composer>()->deadZoneWidth = 0.2f;
-    vcam->gameObject()->AddComponent<engine::CameraImpulseListener>();
-    vcam->SetFollow(avatar->transform());
-    vcam->SetLookAt(avatar->transform());
-    Debug::Log("[Run] the camera rig follows the avatar (blend from the fly-over view)");
+    BuildCameras(avatar);
+    Debug::Log("[Run] the orbit camera follows the avatar through its pivot (blend from the fly-over view)");
 
     // Wait for the tiles below the start.
     float start = 0.0f;
@@ -220,11 +265,121 @@ class AvatarRun : public engine::MonoBehaviour {
     avatar->SetCanMove(true);
     Debug::Log(fmt::format("[Run] the avatar stands at {} with {} combo levels unlocked", At(avatar->transform()->position()),
                            unlocked));
+    glm::vec3 landmark = PlaceLandmark(route.back());
     auto* runner = GameObject::Create("Scripted player")->AddComponent<ScriptedRunner>();
+    runner->landmark = landmark;
     runner->route = route;
     runner->avatar = engine::Ref<engine::Transform>(avatar->transform());
     runner->stick = engine::Ref<StickOnScreen>(stick);
   }
+
+  // The orbit camera on a pivot that follows the avatar, the focus camera that frames map
+  // entities, and the speed feedback that widens the orbit camera's view.
+  void BuildCameras(OmbrelMap::MapPlayerMovement* avatar) {
+    auto* pivot = GameObject::Create("CameraPivot")->transform();
+    auto* orbitGo = GameObject::Create("Orbit camera");
+    auto* vcam = orbitGo->AddConfiguredComponent<engine::VirtualCamera>([](engine::VirtualCamera& v) { v.lens.fieldOfView = 55; });
+    vcam->SetFollow(pivot);
+    vcam->SetLookAt(pivot);
+    orbitGo->AddComponent<engine::ThirdPersonFollow>()->shoulderOffset = {0, 0, 0};
+    orbitGo->AddComponent<engine::Composer>();
+    orbitGo->AddComponent<engine::CameraImpulseListener>();
+    _orbit = engine::Ref<OmbrelMap::VirtualOrbitCamera>(orbitGo->AddConfiguredComponent<OmbrelMap::VirtualOrbitCamera>(
+        [&](OmbrelMap::VirtualOrbitCamera& o) {
+          o._focusObject = engine::Ref<engine::Transform>(avatar->transform());
+          o._cameraPivot = engine::Ref<engine::Transform>(pivot);
+          o._minZoom = 16.0f;  // the whole neighbourhood in view
+          o._minVerticalArm = 12.0f;
+          o._deadZoneChangeMin = 0.1f;
+          o._deadZoneChangeMax = 0.3f;
+        }));
+    _orbitCam = engine::Ref<engine::VirtualCamera>(vcam);
+    auto* focusGo = GameObject::Create("Focus camera");
+    auto* focusCamGo = GameObject::Create("Focus virtual camera", focusGo->transform());
+    auto* fv = focusCamGo->AddComponent<engine::VirtualCamera>();
+    focusCamGo->AddComponent<engine::Transposer>();
+    focusCamGo->AddComponent<engine::Composer>();
+    _focusCam = engine::Ref<engine::VirtualCamera>(fv);
+    focusGo->AddConfiguredComponent<OmbrelMap::VirtualFocusCamera>(
+        [&](OmbrelMap::VirtualFocusCamera& f) { f._virtualCamera = engine::Ref<engine::VirtualCamera>(fv); });
+    GameObject::Create("Speed feedback")->AddConfiguredComponent<OmbrelMap::MovementSpeedBoostFeedback>(
+        [&](OmbrelMap::MovementSpeedBoostFeedback& f) {
+          f._virtualCamera = engine::Ref<engine::VirtualCamera>(vcam);
+          f.minCamFov = 55.0f;
+          f.maxCamFov = 70.0f;
+        });
+    StartCoroutine(WatchCameras(engine::Ref<engine::Transform>(avatar->transform())));
+  }
+
+  // Every two seconds: which camera shows, and where the orbit camera looks from.
+  engine::Task<void> WatchCameras(engine::Ref<engine::Transform> avatar) {
+    for (;;) {
+      co_await engine::WaitSeconds(2.0);
+      auto* brain = engine::CameraBrain::Main();
+      auto* me = avatar.Get();
+      auto* orbit = _orbit.Get();
+      if (!brain || !me || !orbit) continue;
+      auto* live = brain->ActiveVirtualCamera();
+      glm::vec3 camAt = brain->Output().position;
+      Debug::Log(fmt::format("[Camera] {} shows (priorities orbit {}, focus {}); avatar at {} heading {:.0f}, orbit heading {:.0f}, "
+                             "camera {:.1f} m away, fov {:.1f}",
+                             live ? live->gameObject()->name() : std::string("nothing"), _orbitCam ? _orbitCam->priority : 0,
+                             _focusCam ? _focusCam->priority : 0, At(me->position()), OmbrelMap::HeadingOf(me->rotation()),
+                             orbit->GetCurrentYRotation(), glm::distance(camAt, me->position()), brain->Output().fieldOfView));
+    }
+  }
+
+  // A landmark 4 m east of the route's end, tappable and framed by the focus camera.
+  glm::vec3 PlaceLandmark(glm::vec3 end) {
+    glm::vec2 xz(end.x + 4.0f, end.z);
+    float h = end.y;
+    GroundAt(xz, h);
+    auto* box = Box("Landmark", {xz.x, h + 1.5f, xz.y}, {2, 3, 2}, 0, false);
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->vertices = {{-1, -1.5f, -1}, {1, 1.5f, 1}, {1, -1.5f, 1}};
+    mesh->triangles = {0, 1, 2};
+    mesh->RecalculateBounds();
+    box->gameObject()->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
+    box->gameObject()->AddComponent<engine::MeshRenderer>();
+    auto* landmark = box->gameObject()->AddComponent<Landmark>();
+    landmark->_interactionDistance = 8.0f;
+    landmark->GetFocusSettings().SetTarget(landmark->gameObject());
+    landmark->GetFocusSettings().SetAllowOrbitCamera(true);
+    auto keep = engine::Ref<Landmark>(landmark);
+    OmbrelMap::MapEntity::OnInteracted() += engine::Action<>::Keyed(this, 2, [this, keep] {
+      auto* l = keep.Get();
+      if (!l) return;
+      Debug::Log("[Run] the landmark is tapped within reach: the focus camera frames it");
+      l->Focus();
+      StartCoroutine(AfterFocus(keep));
+    });
+    Debug::Log("[Run] a landmark stands at " + At(box->transform()->position()));
+    return box->transform()->position();
+  }
+
+  engine::Task<void> AfterFocus(engine::Ref<Landmark> landmark) {
+    co_await engine::WaitSeconds(1.5);
+    auto* brain = engine::CameraBrain::Main();
+    if (auto* live = brain ? brain->ActiveVirtualCamera() : nullptr)
+      Debug::Log(fmt::format("[Camera] focused: {} shows at {:.1f} m from the landmark (priorities orbit {}, focus {})",
+                             live->gameObject()->name(),
+                             landmark ? glm::distance(brain->Output().position, landmark->transform()->position()) : 0.0f,
+                             _orbitCam ? _orbitCam->priority : 0, _focusCam ? _focusCam->priority : 0));
+    if (auto file = FocusScreenshot(); !file.empty()) {
+      try {
+        engine::UIElements::RenderPanelToPng(engine::UIElements::UIRuntime::MainPanel(), file.string());
+        Debug::Log("[UI] screenshot of the world's screen during the focus written to " + file.string());
+      } catch (const std::exception& e) {
+        Debug::LogError(std::string("[UI] ") + e.what());
+      }
+    }
+    co_await engine::WaitSeconds(0.8);
+    if (auto* l = landmark.Get()) l->Unfocus();
+    Debug::Log("[Run] the focus is let go: the orbit camera takes over again");
+  }
+
+  engine::Ref<OmbrelMap::VirtualOrbitCamera> _orbit;
+  engine::Ref<engine::VirtualCamera> _orbitCam, _focusCam;
 
   OmbrelMap::MapPlayerMovement* BuildAvatar() {
     auto* go = GameObject::Create("Avatar");
