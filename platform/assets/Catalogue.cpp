@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <set>
 #include <sstream>
+#include <unordered_set>
 
 namespace engine {
 
@@ -74,7 +74,6 @@ Catalogue Catalogue::Parse(const std::string& jsonText, const std::filesystem::p
     cat._remote = doc["remote"].get<std::string>();
   }
   if (!doc.contains("assets") || !doc["assets"].is_array()) throw CatalogueError("catalogue: 'assets' must be an array");
-  std::set<std::string> keys;
   for (const auto& a : doc["assets"]) {
     if (!a.is_object()) throw CatalogueError("catalogue: every asset must be an object");
     auto text = [&](const char* name) {
@@ -94,17 +93,19 @@ Catalogue Catalogue::Parse(const std::string& jsonText, const std::filesystem::p
     if (!ValidDigest(e.sha256)) throw CatalogueError("catalogue: asset '" + e.key + "' has a malformed sha256");
     if (a.contains("labels")) {
       if (!a["labels"].is_array()) throw CatalogueError("catalogue: asset '" + e.key + "' labels must be an array");
+      std::unordered_set<std::string> seen;
       for (const auto& l : a["labels"]) {
         if (!l.is_string() || l.get<std::string>().empty())
           throw CatalogueError("catalogue: asset '" + e.key + "' has an empty or non-text label");
-        if (!e.HasLabel(l.get<std::string>())) e.labels.push_back(l.get<std::string>());
+        if (seen.insert(l.get<std::string>()).second) e.labels.push_back(l.get<std::string>());
       }
     }
     if (a.contains("remote")) {
       if (!a["remote"].is_boolean()) throw CatalogueError("catalogue: asset '" + e.key + "' remote must be true or false");
       e.remote = a["remote"].get<bool>();
     }
-    if (!keys.insert(e.key).second) throw CatalogueError("catalogue: duplicate key '" + e.key + "'");
+    if (!cat._byKey.emplace(e.key, cat._entries.size()).second)
+      throw CatalogueError("catalogue: duplicate key '" + e.key + "'");
     cat._entries.push_back(std::move(e));
   }
   bool anyRemote = std::any_of(cat._entries.begin(), cat._entries.end(), [](const auto& e) { return e.remote; });
@@ -123,9 +124,8 @@ Catalogue Catalogue::LoadFile(const std::filesystem::path& path) {
 }
 
 const CatalogueEntry* Catalogue::Find(const std::string& key) const {
-  for (const auto& e : _entries)
-    if (e.key == key) return &e;
-  return nullptr;
+  auto it = _byKey.find(key);
+  return it == _byKey.end() ? nullptr : &_entries[it->second];
 }
 
 bool Catalogue::HasLabel(const std::string& label) const {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -65,6 +66,7 @@ class Catalogue {
 
  private:
   std::vector<CatalogueEntry> _entries;
+  std::unordered_map<std::string, std::size_t> _byKey;  // positions in _entries
   std::string _remote;
   std::filesystem::path _localDirectory;
 };

@@ -122,7 +122,13 @@ const UxmlFactory* UxmlFactoryRegistry::Find(const std::string& qualifiedName) c
 }
 
 struct MarkupParser {
-  static void Read(const pugi::xml_node& x, std::map<std::string, std::string> ns, VisualTreeAsset::Node& out) {
+  // Reading, building and laying out the tree recurse once per level.
+  static constexpr int kMaxDepth = 256;
+
+  static void Read(const pugi::xml_node& x, std::map<std::string, std::string> ns, VisualTreeAsset::Node& out,
+                   int depth = 1) {
+    if (depth > kMaxDepth)
+      throw std::runtime_error("markup: elements nested deeper than " + std::to_string(kMaxDepth) + " levels");
     for (auto a : x.attributes()) {
       std::string n = a.name();
       if (n == "xmlns") ns[""] = a.value();
@@ -148,7 +154,7 @@ struct MarkupParser {
         continue;
       }
       out.children.emplace_back();
-      Read(c, ns, out.children.back());
+      Read(c, ns, out.children.back(), depth + 1);
     }
   }
 };

@@ -72,9 +72,13 @@ TEST(JsonRead, RefusesWhatIsNotJsonTextAndNestingBeyondTheLimit) {
 TEST(JsonRead, AnObjectOfManyMembersReadsInLinearTime) {
   const int n = 160000;
   const std::string text = Members(n, R"(,"k5":"last")");
-  const auto start = std::chrono::steady_clock::now();
+  // Against nlohmann's parse into its sorted tree, so that a slow or busy machine cannot decide it.
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(nlohmann::json::parse(text).is_object());
+  const auto sorted = std::chrono::steady_clock::now() - start;
+  start = std::chrono::steady_clock::now();
   OJson j = ReadJson(text);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10 * sorted + std::chrono::milliseconds(500));
   ASSERT_EQ(j.size(), std::size_t(n));
   auto it = j.begin();
   EXPECT_EQ(it.key(), "k0");

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "EngineFixture.h"
 #include "platform/Paths.h"
 #include "platform/Prefs.h"
@@ -108,16 +110,25 @@ TEST_F(PrefsTest, ManyStoredKeysLoadInOrderAndTheLastOfARepeatedKeyWins) {
     for (int i = 1; i < n; ++i) out << ", \"k" << i << "\": " << i;
     out << ", \"k7\": \"again\"}";
   }
-  const auto start = std::chrono::steady_clock::now();
+  // Against nlohmann's parse of the file into its sorted tree, so that a busy machine cannot decide it.
+  std::string text;
+  {
+    std::ifstream in(dir / "PlayerPrefs.json");
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(nlohmann::json::parse(text).is_object());
+  const auto sorted = std::chrono::steady_clock::now() - start;
+  start = std::chrono::steady_clock::now();
   PlayerPrefs::Reload();
   EXPECT_EQ(PlayerPrefs::GetInt("k1"), 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10 * sorted + std::chrono::milliseconds(500));
   EXPECT_EQ(PlayerPrefs::GetInt(("k" + std::to_string(n - 1))), n - 1);
   EXPECT_EQ(PlayerPrefs::GetString("k7"), "again");
   PlayerPrefs::SetInt("k1", -1);
   PlayerPrefs::Save();
   std::ifstream in(dir / "PlayerPrefs.json");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   EXPECT_LT(text.find("\"k6\""), text.find("\"k7\""));  // a repeated key keeps its first place
   EXPECT_LT(text.find("\"k7\""), text.find("\"k8\""));
 }

@@ -3,10 +3,13 @@
 
 #include "AssetFixture.h"
 
+#include "platform/JsonRead.h"
+
 #include <httplib.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 using namespace engine;
@@ -73,6 +76,31 @@ TEST(Catalogue, ResolvesKeysAndLabels) {
   EXPECT_EQ(cat.RemoteLocation(*cat.Find("A")), (dir.root / "remote" / "record/A.dat").string());
   cat.SetRemote("https://cdn.example/content/");
   EXPECT_EQ(cat.RemoteLocation(*cat.Find("A")), "https://cdn.example/content/record/A.dat");
+}
+
+// A look-up per label while reading would take minutes at this size.
+TEST(Catalogue, ManyLabelsReadInLinearTimeAndEveryKeyIsFound) {
+  const int assets = 2000, labels = 200000;
+  std::string text = R"({"version":1,"assets":[)";
+  for (int i = 0; i < assets; ++i)
+    text += (i ? "," : "") + std::string(R"({"key":"k)") + std::to_string(i) + R"(","kind":"record","file":"f","size":1,"sha256":")" +
+            kDigest + R"(","labels":["all"]})";
+  text += R"(,{"key":"labelled","kind":"record","file":"f","size":1,"sha256":")" + kDigest + R"(","labels":[)";
+  for (int i = 0; i < labels; ++i) text += (i ? ",\"l" : "\"l") + std::to_string(i) + "\"";
+  text += R"(,"l1","l0"]}]})";
+  // Against reading the text alone, so that a slow or busy machine cannot decide it.
+  auto start = std::chrono::steady_clock::now();
+  (void)ReadJson(text);
+  const auto reading = std::chrono::steady_clock::now() - start;
+  start = std::chrono::steady_clock::now();
+  Catalogue cat = Catalogue::Parse(text, "/tmp");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20 * reading + std::chrono::seconds(1));
+  const auto& labelled = *cat.Find("labelled");
+  ASSERT_EQ(labelled.labels.size(), std::size_t(labels));  // repeats kept once, in first order
+  EXPECT_EQ(labelled.labels[1], "l1");
+  for (const auto& e : cat.Entries()) ASSERT_EQ(cat.Find(e.key), &e);
+  EXPECT_EQ(cat.Find("missing"), nullptr);
+  EXPECT_EQ(cat.Resolve("all").size(), std::size_t(assets));
 }
 
 TEST(ContentCache, StoresOnlyMatchingContent) {

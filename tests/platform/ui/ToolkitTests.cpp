@@ -426,3 +426,27 @@ TEST_F(Fixture, ImageNamesTheFileSystemRefusesAreMissingImagesNotAFailure) {
   EXPECT_EQ(e->resolvedStyle().width, Length(10));  // the rest of the rule still applies
   EXPECT_EQ(e->resolvedStyle().backgroundImage, nullptr);
 }
+
+TEST_F(Fixture, MarkupNestedBeyondTheLimitIsRefusedAndWithinItBuilds) {
+  auto nested = [](int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+      open += "<VisualElement>";
+      close += "</VisualElement>";
+    }
+    return "<UXML>" + open + close + "</UXML>";
+  };
+  try {
+    VisualTreeAsset::FromString(nested(100000));  // would overflow the stack building the tree
+    ADD_FAILURE() << "accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("nested deeper than"), std::string::npos) << e.what();
+  }
+  auto tree = VisualTreeAsset::FromString(nested(255))->CloneTree();  // the document element is the first level
+  panel.visualTree().Add(tree);
+  panel.Update();
+  int depth = 0;
+  for (VisualElement* e = tree.get(); e->childCount() > 0; e = e->ElementAt(0)) ++depth;
+  EXPECT_EQ(depth, 255);
+  EXPECT_THROW(VisualTreeAsset::FromString(nested(256)), std::runtime_error);
+}
