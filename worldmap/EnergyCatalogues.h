@@ -18,7 +18,7 @@
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/render/Color.h"
 #include "platform/render/Material.h"
-#include "platform/render/Texture2D.h"
+#include "platform/ui/Style.h"
 
 namespace OmbrelMap {
 
@@ -26,7 +26,8 @@ using OmbrelApi::EEnergyType;
 using OmbrelApi::EPortalType;
 
 using TemplateRef = std::shared_ptr<const engine::ObjectTemplate>;
-using TextureRef = std::shared_ptr<engine::Texture2D>;
+// Pictures as the user interface shows them.
+using TextureRef = engine::UIElements::TexturePtr;
 using MaterialRef = std::shared_ptr<engine::Material>;
 
 namespace detail {
