@@ -194,8 +194,8 @@ void MapBuildingPortal::InitializeEntity() {
     centre->transform()->SetParent(transform(), true);
     _centerTransform = centre->transform();
     glm::vec3 s = box.size();
-    engine::Debug::Log(fmt::format("Created center transform at: ({:.2f}, {:.2f}, {:.2f}), Size: ({:.2f}, {:.2f}, {:.2f})",
-                                   box.center.x, box.center.y, box.center.z, s.x, s.y, s.z));
+    auto vec = [](glm::vec3 v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); };
+    engine::Debug::Log(fmt::format("Created center transform at: {0}, Size: {1}", vec(box.center), vec(s)));
   } else {
     _centerTransform = transform();
   }
