@@ -14,6 +14,7 @@
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/render/Material.h"
+#include "tests/worldmap/PrefsSandbox.h"
 #include "worldmap/MapPortal.h"
 
 using namespace OmbrelMap;
@@ -37,18 +38,11 @@ class PortalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Engine::Reset();
-    dir = std::filesystem::temp_directory_path() /
-          ("ombrel-portal-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine::Paths::SetPersistentDataPath(dir);
-    PlayerPrefs::Reload();
-    PortalClaimManager::Clock() = [this] { return now; };
+    prefs.Open();
   }
   void TearDown() override {
-    PlayerPrefs::DeleteAll();
+    prefs.Close();
     engine::Engine::Reset();
-    std::filesystem::remove_all(dir);
   }
   // A set-up portal with one child renderer whose material has "_isOff".
   MapPortal* MakePortal(const std::string& id) {
@@ -66,8 +60,8 @@ class PortalTest : public ::testing::Test {
   // Advances the game clock by `seconds` in frames of `step`.
   void Run(double seconds, double step = 0.25) { engine::Engine::RunFrames(int(seconds / step + 0.5), step); }
 
-  std::filesystem::path dir;
-  std::int64_t now = 1'700'000'000;
+  worldtest::PrefsSandbox prefs;
+  std::int64_t& now = prefs.now;
   BoxRenderer* renderer = nullptr;
   engine::LogCapture log;
 };
@@ -116,9 +110,7 @@ TEST_F(PortalTest, ASavedClaimResumesForTheRemainingTimeAfterARestart) {
   first->SetPortalClaimed(30, true);
   PlayerPrefs::Save();
   engine::Engine::Reset();
-  engine::Paths::SetPersistentDataPath(dir);
-  PlayerPrefs::Reload();
-  PortalClaimManager::Clock() = [this] { return now; };
+  prefs.Open();
   now += 29 * 60;  // one minute left
   auto* again = MakePortal("p1");
   EXPECT_TRUE(again->IsClaimRunning());

@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/Paths.h"
 #include "platform/Prefs.h"
+#include "tests/worldmap/PrefsSandbox.h"
 #include "worldmap/PortalClaims.h"
 
 using namespace OmbrelMap;
@@ -20,21 +21,14 @@ class ClaimsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Engine::Reset();
-    dir = std::filesystem::temp_directory_path() /
-          ("ombrel-claims-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine::Paths::SetPersistentDataPath(dir);
-    PlayerPrefs::Reload();
-    PortalClaimManager::Clock() = [this] { return now; };
+    prefs.Open();
   }
   void TearDown() override {
-    PlayerPrefs::DeleteAll();
+    prefs.Close();
     engine::Engine::Reset();
-    std::filesystem::remove_all(dir);
   }
-  std::filesystem::path dir;
-  std::int64_t now = 1'700'000'000;
+  worldtest::PrefsSandbox prefs;
+  std::int64_t& now = prefs.now;
   engine::LogCapture log;
 };
 

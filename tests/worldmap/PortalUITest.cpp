@@ -10,6 +10,7 @@
 #include "platform/camera/Projection.h"
 #include "platform/ui/Markup.h"
 #include "tests/worldmap/AvatarWorld.h"
+#include "tests/worldmap/PrefsSandbox.h"
 #include "framework/ui/UIElementsUtilities.h"
 #include "worldmap/PortalUI.h"
 
@@ -40,11 +41,7 @@ class PortalCardTest : public AvatarTest {
  protected:
   void SetUp() override {
     AvatarTest::SetUp();
-    dir = std::filesystem::temp_directory_path() / "ombrel-portal-card";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    engine::Paths::SetPersistentDataPath(dir);
-    engine::PlayerPrefs::Reload();
+    prefs.Open();
     auto* go = engine::GameObject::Create("Card");
     go->AddConfiguredComponent<engine::UIDocument>(
         [](engine::UIDocument& d) { d.visualTreeAsset = engine::UIElements::VisualTreeAsset::FromString(kCard); });
@@ -59,9 +56,8 @@ class PortalCardTest : public AvatarTest {
     Frames(3);
   }
   void TearDown() override {
-    engine::PlayerPrefs::DeleteAll();
+    prefs.Close();
     AvatarTest::TearDown();
-    std::filesystem::remove_all(dir);
   }
   MapPortal* MakePortal(glm::vec3 at, int energy, int sap) {
     auto* box = Block("Portal", at, {1, 1, 1});
@@ -86,7 +82,7 @@ class PortalCardTest : public AvatarTest {
   }
   std::string Text(const char* name) { return dynamic_cast<TextElement*>(card->Element(name))->text(); }
 
-  std::filesystem::path dir;
+  PrefsSandbox prefs;
   OmbrelUI::BottomSheet* sheet = nullptr;
   PortalUI* card = nullptr;
   MapPlayerMovement* avatar = nullptr;
