@@ -120,8 +120,19 @@ TEST_F(PortalCardTest, NoRewardsHideTheRowAndCollectClaimsForThirtyMinutesAndClo
   Tap(portal->transform()->position());
   ASSERT_EQ(sheet->CurrentState(), State::PEEK);
   EXPECT_EQ(card->Element("rewards-container")->style().display, DisplayStyle::None);
+  auto* effects = OmbrelUI::VFXHandler::Instance();
+  effects->_vfxEnergyTypesSO = std::make_shared<VFXEnergyTypesSO>();
+  if (!engine::TemplateRegistry::Contains("CardTestEffect"))
+    engine::TemplateRegistry::Register("CardTestEffect", [](engine::GameObject&, const nlohmann::ordered_json&) {});
+  auto effect = std::make_shared<engine::ObjectTemplate>();
+  effect->builder = "CardTestEffect";
+  effects->_vfxEnergyTypesSO->EnergyValues().push_back({EEnergyType::Water, effect});
+  effects->_vfxEnergyTypesSO->OnEnable();
   static_cast<Button*>(card->Element("action-button"))->clicked.Invoke();
   EXPECT_EQ(claimed, 1);
+  auto* played = effects->PooledEffect(EEnergyType::Water);
+  ASSERT_NE(played, nullptr);
+  EXPECT_TRUE(played->activeSelf());
   EXPECT_EQ(sheet->CurrentState(), State::CLOSED);
   EXPECT_EQ(card->CurrentEntity(), nullptr);
   EXPECT_TRUE(portal->IsClaimRunning());
@@ -130,4 +141,6 @@ TEST_F(PortalCardTest, NoRewardsHideTheRowAndCollectClaimsForThirtyMinutesAndClo
   EXPECT_EQ(saved->ClaimDurationMinutes, 30.0f);
   EXPECT_TRUE(saved->IsStillClaimed(saved->ClaimTimestamp + 1799));
   EXPECT_FALSE(saved->IsStillClaimed(saved->ClaimTimestamp + 1800));
+  engine::Engine::RunFrames(130, 1.0 / 60.0);  // the effect's two seconds and a little
+  EXPECT_FALSE(played->activeSelf());
 }
