@@ -1,0 +1,146 @@
+// The portal card: a tap within reach opens it filled from the portal's data, "Collect"
+// claims the portal for 30 minutes and closes it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/Paths.h"
+#include "platform/Prefs.h"
+#include "platform/camera/Projection.h"
+#include "platform/ui/Markup.h"
+#include "tests/worldmap/AvatarWorld.h"
+#include "tests/worldmap/PrefsSandbox.h"
+#include "framework/ui/UIElementsUtilities.h"
+#include "worldmap/PortalUI.h"
+
+using namespace worldtest;
+using namespace OmbrelMap;
+using namespace engine::UIElements;
+using State = OmbrelUI::BottomSheet::ESheetState;
+
+namespace {
+
+const char* kCard = R"(<UXML>
+  <VisualElement name="bottom-sheet-container" style="position: absolute; left: 0; right: 0; bottom: 0">
+    <VisualElement name="handle" style="height: 40px"/>
+    <Button name="close-button" text="X"/>
+    <ScrollView name="ScrollView">
+      <Label name="name"/><VisualElement name="card-image"/>
+      <VisualElement name="rewards-container"><Image name="energy-icon"/><Label name="energy-amount"/>
+        <Image name="sap-icon"/><Label name="sap-amount"/></VisualElement>
+      <VisualElement name="address-container"><Label name="address"/></VisualElement>
+      <VisualElement name="items-container"/>
+      <VisualElement name="partner-section"><Label name="partner-title"/><Label name="partner-description"/>
+        <Button name="partner-button"/></VisualElement>
+      <Button name="action-button"/>
+    </ScrollView>
+  </VisualElement></UXML>)";
+
+class PortalCardTest : public AvatarTest {
+ protected:
+  void SetUp() override {
+    AvatarTest::SetUp();
+    prefs.Open();
+    auto* go = engine::GameObject::Create("Card");
+    go->AddConfiguredComponent<engine::UIDocument>(
+        [](engine::UIDocument& d) { d.visualTreeAsset = engine::UIElements::VisualTreeAsset::FromString(kCard); });
+    sheet = go->AddComponent<OmbrelUI::BottomSheet>();
+    card = go->AddConfiguredComponent<PortalUI>([&](PortalUI& c) {
+      c._bottomSheet = sheet;
+      c._energyTypeColors = std::make_shared<EnergyTypeColorSO>();
+      c._energyTypeColors->EnergyTypeColors.push_back({EEnergyType::Water, engine::Color{0, 0, 1, 1}});
+    });
+    Floor(-50, -50, 50, 50);
+    avatar = MakeAvatar({0, 0, 0});
+    Frames(3);
+  }
+  void TearDown() override {
+    prefs.Close();
+    AvatarTest::TearDown();
+  }
+  MapPortal* MakePortal(glm::vec3 at, int energy, int sap) {
+    auto* box = Block("Portal", at, {1, 1, 1});
+    data = std::make_shared<PortalDataSO>();
+    data->portalName = "Fuente de la Plaza";
+    data->energyType = EEnergyType::Water;
+    data->energyReward = energy;
+    data->sapReward = sap;
+    data->address = "Plaza Mayor 1|Madrid";
+    data->items = {nullptr, nullptr};
+    auto* p = box->gameObject()->AddConfiguredComponent<MapPortal>([&](MapPortal& m) { m.portalDataSO = data; });
+    p->_interactionDistance = 5;
+    p->Setup(std::make_shared<GetMapPortalDto>(*p->Data()));
+    return p;
+  }
+  void Tap(glm::vec3 world) {
+    glm::vec3 s = engine::WorldToScreenPoint(*engine::Camera::main(), world);
+    engine::Input::FeedTouchDown(3, {s.x, s.y});
+    engine::Engine::Tick();
+    engine::Input::FeedTouchUp(3, {s.x, s.y});
+    engine::Engine::Tick();
+  }
+  std::string Text(const char* name) { return dynamic_cast<TextElement*>(card->Element(name))->text(); }
+
+  PrefsSandbox prefs;
+  OmbrelUI::BottomSheet* sheet = nullptr;
+  PortalUI* card = nullptr;
+  MapPlayerMovement* avatar = nullptr;
+  std::shared_ptr<PortalDataSO> data;
+};
+
+}  // namespace
+
+TEST_F(PortalCardTest, ATapAtTheInteractionDistanceOpensTheCardJustBeyondDoesNot) {
+  glm::vec3 feet = avatar->transform()->position();
+  auto* beyond = MakePortal(feet + glm::vec3(0, 0, 5.05f), 10, 5);
+  Tap(beyond->transform()->position());
+  EXPECT_EQ(sheet->CurrentState(), State::CLOSED);
+  engine::Object::DestroyImmediate(beyond->gameObject());
+  auto* portal = MakePortal(feet + glm::vec3(0, 0, 5), 10, 5);
+  Tap(portal->transform()->position());
+  ASSERT_EQ(sheet->CurrentState(), State::PEEK);
+  EXPECT_EQ(card->CurrentEntity(), portal);
+  EXPECT_EQ(Text("name"), "Fuente de la Plaza");
+  EXPECT_EQ(Text("energy-amount"), "+10");
+  EXPECT_EQ(Text("sap-amount"), "+5");
+  EXPECT_EQ(Text("address"), "Plaza Mayor 1, Madrid");
+  EXPECT_EQ(Text("action-button"), "Collect");
+  EXPECT_TRUE(UIElementsUtilities::IsVisible(*card->Element("rewards-container")));
+  EXPECT_EQ(card->Element("items-container")->Query("", "image-thumbnail").size(), 2u);
+  auto colour = card->Element("action-button")->style().backgroundColor;
+  ASSERT_TRUE(colour.has_value());
+  EXPECT_EQ(colour->b, 1.0f);
+}
+
+TEST_F(PortalCardTest, NoRewardsHideTheRowAndCollectClaimsForThirtyMinutesAndCloses) {
+  auto* portal = MakePortal(avatar->transform()->position() + glm::vec3(0, 0, 4.5f), 0, 0);
+  int claimed = 0;
+  portal->OnPortalClaimed += [&] { ++claimed; };
+  Tap(portal->transform()->position());
+  ASSERT_EQ(sheet->CurrentState(), State::PEEK);
+  EXPECT_EQ(card->Element("rewards-container")->style().display, DisplayStyle::None);
+  auto* effects = OmbrelUI::VFXHandler::Instance();
+  effects->_vfxEnergyTypesSO = std::make_shared<VFXEnergyTypesSO>();
+  if (!engine::TemplateRegistry::Contains("CardTestEffect"))
+    engine::TemplateRegistry::Register("CardTestEffect", [](engine::GameObject&, const nlohmann::ordered_json&) {});
+  auto effect = std::make_shared<engine::ObjectTemplate>();
+  effect->builder = "CardTestEffect";
+  effects->_vfxEnergyTypesSO->EnergyValues().push_back({EEnergyType::Water, effect});
+  effects->_vfxEnergyTypesSO->OnEnable();
+  static_cast<Button*>(card->Element("action-button"))->clicked.Invoke();
+  EXPECT_EQ(claimed, 1);
+  auto* played = effects->PooledEffect(EEnergyType::Water);
+  ASSERT_NE(played, nullptr);
+  EXPECT_TRUE(played->activeSelf());
+  EXPECT_EQ(sheet->CurrentState(), State::CLOSED);
+  EXPECT_EQ(card->CurrentEntity(), nullptr);
+  EXPECT_TRUE(portal->IsClaimRunning());
+  auto saved = PortalClaimManager::GetSavedClaimData(data->Id);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->ClaimDurationMinutes, 30.0f);
+  EXPECT_TRUE(saved->IsStillClaimed(saved->ClaimTimestamp + 1799));
+  EXPECT_FALSE(saved->IsStillClaimed(saved->ClaimTimestamp + 1800));
+  engine::Engine::RunFrames(130, 1.0 / 60.0);  // the effect's two seconds and a little
+  EXPECT_FALSE(played->activeSelf());
+}
