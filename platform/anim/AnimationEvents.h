@@ -1,7 +1,8 @@
 #pragma once
 // Animation events: a state can call a named operation on the components of the animator's
-// object when its clip reaches a point, and a state can leave for another when a trigger is
-// set, as an authored controller's transitions do.
+// object (the methods they registered as `AnimationEventReceiver`s) when its clip reaches a
+// point, and a state can leave for another when a trigger is set, as an authored
+// controller's transitions do.
 
 #include <string>
 #include <utility>
@@ -11,14 +12,6 @@
 #include "platform/anim/Animator.h"
 
 namespace engine {
-
-// Components that take animation events derive from this as well.
-class AnimationEventReceiver {
- public:
-  virtual ~AnimationEventReceiver() = default;
-  // True when the receiver has an operation of that name (and ran it).
-  virtual bool OnAnimationEvent(const std::string& function) = 0;
-};
 
 // Raises `function` once per pass of the state when its normalised time reaches `at`.
 class AnimationEventAt : public StateMachineBehaviour {
@@ -32,7 +25,7 @@ class AnimationEventAt : public StateMachineBehaviour {
     for (const auto& c : animator.gameObject()->components())
       if (dynamic_cast<AnimationEventReceiver*>(c.get())) targets.emplace_back(c.get());
     for (auto& r : targets)
-      if (auto* c = r.Get()) dynamic_cast<AnimationEventReceiver*>(c)->OnAnimationEvent(_function);
+      if (auto* c = r.Get()) dynamic_cast<AnimationEventReceiver*>(c)->ReceiveAnimationEvent(_function);
   }
 
  private:

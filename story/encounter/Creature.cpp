@@ -62,12 +62,6 @@ void AnimationEventProxy::ExitAnimEnd() {
   engine::Object::Destroy(this);
 }
 
-bool AnimationEventProxy::OnAnimationEvent(const std::string& function) {
-  if (function != "ExitAnimEnd") return false;
-  ExitAnimEnd();
-  return true;
-}
-
 // ---- CreatureController ----
 
 int CreatureController::ProgressHash() {

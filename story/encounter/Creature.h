@@ -49,8 +49,8 @@ class CreatureController;
 class AnimationEventProxy : public engine::MonoBehaviour, public engine::AnimationEventReceiver {
  public:
   CreatureController* creatureController = nullptr;
+  AnimationEventProxy() { RegisterAnimationEvent("ExitAnimEnd", [this] { ExitAnimEnd(); }); }
   void ExitAnimEnd();
-  bool OnAnimationEvent(const std::string& function) override;
 };
 
 class CreatureController {
