@@ -116,12 +116,14 @@ TEST_F(ProgressFile, FirstSaveWritesOnlyTheMainFileLaterSavesKeepThePreviousAsBa
 // A main file that does not read as a record never replaces a good backup.
 TEST_F(ProgressFile, ACorruptMainFileLeavesTheBackupAloneOnTheNextSave) {
   WriteText(VelmoraSaveManager::SavePath(), "{\"currentStep\": 2, \"pawPo");
-  WriteText(VelmoraSaveManager::BackupPath(), Good(7));
+  // The record carries its save date, so the expected text is made once.
+  const std::string backup = Good(7);
+  WriteText(VelmoraSaveManager::BackupPath(), backup);
   VelmoraSaveData loaded = VelmoraSaveManager::LoadProgress();
   EXPECT_EQ(loaded.pawPoints, 7);
   loaded.pawPoints = 8;
   ASSERT_TRUE(VelmoraSaveManager::SaveProgress(loaded));
-  EXPECT_EQ(ReadText(VelmoraSaveManager::BackupPath()), Good(7));
+  EXPECT_EQ(ReadText(VelmoraSaveManager::BackupPath()), backup);
   EXPECT_EQ(VelmoraSaveManager::LoadProgress().pawPoints, 8);
 }
 
@@ -363,7 +365,8 @@ TEST_F(ProgressFile, ASaveKilledAtAnyPointLeavesTheLastOrPreviousGoodRecord) {
 // A directory where the main file should be: it cannot be read, loaded past, or deleted.
 TEST_F(ProgressFile, AMainPathThatIsADirectoryFallsBackAndStopsTheDeletion) {
   fs::create_directories(VelmoraSaveManager::SavePath() / "inside");
-  WriteText(VelmoraSaveManager::BackupPath(), Good(4));
+  const std::string backup = Good(4);
+  WriteText(VelmoraSaveManager::BackupPath(), backup);
   EXPECT_EQ(VelmoraSaveManager::LoadProgress().pawPoints, 4);
   EXPECT_TRUE(log.Contains("[VelmoraSaveManager] Failed to load progress: ", LogType::Error));
   VelmoraSaveManager::DeleteSaveData();
@@ -371,7 +374,7 @@ TEST_F(ProgressFile, AMainPathThatIsADirectoryFallsBackAndStopsTheDeletion) {
   EXPECT_TRUE(fs::exists(VelmoraSaveManager::BackupPath())) << "the deletion stops at the failure";
   VelmoraSaveData d = Sample(1, 1);
   EXPECT_FALSE(VelmoraSaveManager::SaveProgress(d));
-  EXPECT_EQ(ReadText(VelmoraSaveManager::BackupPath()), Good(4));
+  EXPECT_EQ(ReadText(VelmoraSaveManager::BackupPath()), backup);
 }
 
 // ---- the handler ----
