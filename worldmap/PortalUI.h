@@ -55,5 +55,5 @@ class PortalUI : public engine::MonoBehaviour {
   engine::UIElements::Button *_partnerButton = nullptr, *_actionButton = nullptr;
   engine::Ref<OmbrelMap::MapEntity> _currentMapEntity;
   std::string partnerUrl, partnerPortalId;
-  int _interactionHandler = 0, _clickHandler = 0, _closedHandler = 0;
+  int _clickHandler = 0;
 };
