@@ -33,8 +33,9 @@ void RunUntil(const std::function<bool()>& done, int maxFrames = 600) {
 
 // Frames with a little real time between them until the local server has seen what it waits
 // for (five seconds at most, however busy the machine).
+// A generous ceiling: a loaded sanitizer build runs the frames slowly.
 void RunUntilServed(const std::function<bool()>& done) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!done() && std::chrono::steady_clock::now() < end) {
     engine::Engine::Tick(1.0 / 60.0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
