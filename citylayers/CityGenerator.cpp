@@ -1,6 +1,7 @@
 #include "citylayers/CityGenerator.h"
 
 #include "citylayers/Coastline.h"
+#include "citylayers/MapBuildings.h"
 #include "citylayers/MapRoads.h"
 #include "citylayers/MapSurfaces.h"
 
@@ -146,7 +147,44 @@ RoadProfile DefaultRoadProfile() {
     return p;
 }
 
-CityGenerator::CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profile, RoadProfile roadProfile) {
+BuildingProfile DefaultBuildingProfile() {
+    struct Type {
+        const char* name;
+        unsigned colour;
+        int levels;
+        std::vector<std::pair<const char*, const char*>> tags;
+    };
+    // The first type is the default of plain "building" tags.
+    const std::vector<Type> types = {
+        {"Building", 0xd9d0c9, 2, {{"building", "yes"}}},
+        {"House", 0xd9c6b8, 2, {{"building", "house"}, {"building", "detached"}, {"building", "semidetached_house"},
+                               {"building", "terrace"}, {"building", "bungalow"}}},
+        {"Residential", 0xcfc2b8, 4, {{"building", "residential"}, {"building", "apartments"}}},
+        {"Commercial", 0xe3c4c0, 3, {{"building", "commercial"}, {"building", "retail"}, {"building", "office"}}},
+        {"Industrial", 0xd6c8d6, 2, {{"building", "industrial"}, {"building", "warehouse"}}},
+        {"Civic", 0xd4b8a8, 3, {{"amenity", "school"}, {"building", "school"}, {"building", "public"},
+                               {"building", "church"}, {"amenity", "place_of_worship"}}},
+        {"Garage", 0xc8c8c8, 1, {{"building", "garage"}, {"building", "garages"}, {"building", "shed"}}},
+    };
+    BuildingProfile p;
+    for (size_t i = 0; i < types.size(); ++i) {
+        Building b(static_cast<int32_t>(i));
+        b.name = types[i].name;
+        b.colour = Hex(types[i].colour);
+        b.levels = types[i].levels;
+        p.buildings.push_back(b);
+        for (const auto& [k, v] : types[i].tags) {
+            ObjectTag rule;
+            rule.tag = OSM_Tag(k, v);
+            rule.index = static_cast<int32_t>(i);
+            p.buildingTags.push_back(rule);
+        }
+    }
+    return p;
+}
+
+CityGenerator::CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profile, RoadProfile roadProfile,
+                             BuildingProfile buildingProfile) {
     double minLat = std::numeric_limits<double>::infinity(), minLon = minLat, maxLat = -minLat, maxLon = -minLat;
     for (const auto& n : db->mapNodes) {
         if (!std::isfinite(n.location.latitude) || !std::isfinite(n.location.longitude)) continue;
@@ -182,6 +220,11 @@ CityGenerator::CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profil
     roads_ = roadsObject->AddComponent<MapRoads>();
     for (auto& r : roadProfile.roads) roads_->roads.push_back(std::make_shared<Road>(std::move(r)));
     roads_->roadTags = std::move(roadProfile.roadTags);
+    auto* buildingsObject = engine::GameObject::Create("Buildings", root_->transform());
+    buildings_ = buildingsObject->AddComponent<MapBuildings>();
+    for (auto& b : buildingProfile.buildings) buildings_->buildings.push_back(std::make_shared<Building>(std::move(b)));
+    buildings_->buildingTags = std::move(buildingProfile.buildingTags);
+    buildings_->clipWithRoads = buildingProfile.clipWithRoads;
     map_ = root_->AddComponent<Map>();
     Map::SetInstance(map_);
     LayerManager::SetInstance(layers_);
@@ -237,9 +280,20 @@ void CityGenerator::Run(const ProgressCallback& progress) {
         ++roadStep.done;
         if (progress) progress(roadStep);
     }
+
+    buildings_->failedElements = 0;
+    buildings_->Process();
+    failures_ += buildings_->failedElements;
+    const auto buildings = buildings_->GetMapBuildings(true);
+    GenerationStep buildingStep{"buildings", 0, buildings.size()};
+    for (MapBuilding* b : buildings) {
+        b->CalculatePlot(true);
+        ++buildingStep.done;
+        if (progress) progress(buildingStep);
+    }
 }
 
-std::vector<Layer> CityGenerator::Layers() const { return {SurfaceLayer(), RoadLayer()}; }
+std::vector<Layer> CityGenerator::Layers() const { return {SurfaceLayer(), RoadLayer(), BuildingLayer()}; }
 
 namespace {
 Ring ToRing(const ClipperLib::Path& path, glm::dvec2 shift) {
@@ -305,6 +359,33 @@ Layer CityGenerator::RoadLayer() const {
         o.properties["speed_limit"] = r->speedLimit;
         o.properties["water"] = roads_->IsWater(r);
         if (r->streetName && !r->streetName->empty()) o.properties["street"] = *r->streetName;
+        layer.objects.push_back(std::move(o));
+    }
+    return layer;
+}
+
+Layer CityGenerator::BuildingLayer() const {
+    Layer layer;
+    layer.name = "buildings";
+    for (MapBuilding* b : buildings_->GetMapBuildings(true)) {
+        LayerObject o;
+        o.name = b->gameObject()->name();
+        o.osmId = b->SourceId();
+        o.osmType = b->relation ? "relation" : (b->way ? "way" : "");
+        const Building* type = buildings_->GetBuilding(b->type);
+        o.typeName = type ? type->name : "";
+        o.colour = type ? type->colour : engine::Color{0, 0, 0, 1};
+        if (auto* f = b->GetComponent<engine::MeshFilter>()) o.mesh = f->sharedMesh;
+        for (const auto& path : b->poly) o.rings.push_back(ToRing(path, glm::dvec2(0.0)));
+        o.properties["layer"] = b->layer;
+        o.properties["start_height"] = b->startHeight;
+        o.properties["height"] = b->height;
+        if (type && type->levelHeight > 0.0f)
+            o.properties["levels"] = static_cast<int>(std::lround(b->height / type->levelHeight));
+        o.properties["plot_length"] = b->plotLength;
+        o.properties["plot_depth"] = b->plotDepth;
+        o.properties["plot_angle"] = b->plotAngle;
+        if (!b->buildingName.empty()) o.properties["building_name"] = b->buildingName;
         layer.objects.push_back(std::move(o));
     }
     return layer;

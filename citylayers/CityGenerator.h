@@ -4,6 +4,7 @@
 // the layer writer. Later layers (roads, buildings, features, icons) join Run and Layers.
 
 #include "citylayers/LayerWriter.h"
+#include "citylayers/MapBuildings.h"
 
 #include "citymodel/Database.h"
 #include "citymodel/LayerTypes.h"
@@ -30,6 +31,7 @@ namespace Metrofab::Layers {
 class Coastline;
 class MapSurfaces;
 class MapRoads;
+class MapBuildings;
 
 // The surface types and tag rules the tool generates with; type ids equal list positions.
 struct SurfaceProfile {
@@ -47,6 +49,15 @@ struct RoadProfile {
 };
 RoadProfile DefaultRoadProfile();
 
+// The building types and tag rules; type ids equal list positions. Buildings are cut away
+// from the roads.
+struct BuildingProfile {
+    std::vector<Building> buildings;
+    std::vector<ObjectTag> buildingTags;
+    bool clipWithRoads = true;
+};
+BuildingProfile DefaultBuildingProfile();
+
 struct GenerationStep {
     std::string layer;  // "surfaces", ...
     size_t done = 0;
@@ -61,7 +72,8 @@ public:
     // Builds the map root for the database: origin at the south-west corner of its nodes, a
     // map area of 512 m tiles that covers them.
     CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profile = DefaultSurfaceProfile(),
-                  RoadProfile roadProfile = DefaultRoadProfile());
+                  RoadProfile roadProfile = DefaultRoadProfile(),
+                  BuildingProfile buildingProfile = DefaultBuildingProfile());
     ~CityGenerator();
     CityGenerator(const CityGenerator&) = delete;
     CityGenerator& operator=(const CityGenerator&) = delete;
@@ -77,11 +89,13 @@ public:
     std::vector<Layer> Layers() const;
     Layer SurfaceLayer() const;
     Layer RoadLayer() const;
+    Layer BuildingLayer() const;
 
     Map& map() const { return *map_; }
     Data& data() const { return *data_; }
     MapSurfaces& surfaces() const { return *surfaces_; }
     MapRoads& roads() const { return *roads_; }
+    MapBuildings& buildings() const { return *buildings_; }
     Coastline& coastline() const { return *coastline_; }
     // Elements whose clipping or triangulation failed (logged and passed over).
     size_t failures() const { return failures_; }
@@ -93,6 +107,7 @@ private:
     LayerManager* layers_ = nullptr;
     MapSurfaces* surfaces_ = nullptr;
     MapRoads* roads_ = nullptr;
+    MapBuildings* buildings_ = nullptr;
     Coastline* coastline_ = nullptr;
     size_t failures_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "citylayers/MapSurfaces.h"
 
 #include "citylayers/MapRoads.h"
+#include "citylayers/OsmOutlines.h"
 
 #include "citymodel/Clipping.h"
 #include "citymodel/Data.h"
@@ -387,56 +388,8 @@ void MapSurface::CreateShapes() {
     const GeoCoord origin = data->GetOrigin();
     const std::string sourceId = std::to_string(SourceId());
 
-    auto position = [&](const OSM_Node& n) {
-        const MapCoord c = n.location.GetMapCoord(origin);
-        return ToIntPoint(static_cast<float>(c.x), static_cast<float>(c.y));
-    };
-    auto pathOf = [&](const OSM_Way& w, const char* missing) {
-        ClipperLib::Path path;
-        path.reserve(w.nodes.size());
-        for (uint64_t id : w.nodes) {
-            if (const OSM_Node* n = db.GetNode(id))
-                path.push_back(position(*n));
-            else
-                LogInfo(std::string(missing) + std::to_string(w.unique_id));
-        }
-        return path;
-    };
-
     ClipperLib::Clipper clipper;
-    if (relation && !relation->ways.empty()) {
-        constexpr const char* kMissing = "MapSurface::CreateShapes - can't find node in relation way #";
-        std::vector<const OSM_Way*> open;
-        for (uint64_t id : relation->ways) {
-            const OSM_Way* w = db.GetWay(id);
-            if (!w) continue;
-            if (w->IsLoop()) {
-                const auto path = pathOf(*w, kMissing);
-                clipper.AddPath(path, relation->isHole(w->unique_id) ? ClipperLib::ptClip : ClipperLib::ptSubject,
-                                true);
-            } else {
-                open.push_back(w);
-            }
-        }
-        while (!open.empty()) {
-            const OSM_Way* current = open.front();
-            bool reverse = false;
-            ClipperLib::Path ring;
-            while (current) {
-                const auto part = pathOf(*current, kMissing);
-                if (reverse)
-                    ring.insert(ring.end(), part.rbegin(), part.rend());
-                else
-                    ring.insert(ring.end(), part.begin(), part.end());
-                open.erase(std::find(open.begin(), open.end(), current));
-                current = db.GetNextLinkedWayInRelation(open, current, reverse);
-            }
-            if (ring.size() > 2) clipper.AddPath(ring, ClipperLib::ptSubject, true);
-        }
-    } else if (way) {
-        const auto path = pathOf(*way, "MapSurface::CreateShapes - can't find node in way #");
-        clipper.AddPath(path, ClipperLib::ptSubject, db.isClosed(&*way));
-    }
+    AddOsmOutlines(clipper, db, origin, relation ? &*relation : nullptr, way ? &*way : nullptr, "MapSurface");
 
     ClipperLib::PolyTree tree;
     clipper.Execute(ClipperLib::ctDifference, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);

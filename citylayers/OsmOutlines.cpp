@@ -1,0 +1,63 @@
+#include "citylayers/OsmOutlines.h"
+
+#include "citymodel/Clipping.h"
+#include "citymodel/Database.h"
+#include "citymodel/Log.h"
+
+#include <algorithm>
+
+namespace Metrofab::Layers {
+
+void AddOsmOutlines(ClipperLib::Clipper& clipper, Database& db, const GeoCoord& origin, const OSM_Relation* relation,
+                    const OSM_Way* way, const std::string& owner, std::vector<glm::vec2>* points) {
+    auto pathOf = [&](const OSM_Way& w, const std::string& missing) {
+        ClipperLib::Path path;
+        path.reserve(w.nodes.size());
+        for (uint64_t id : w.nodes) {
+            if (const OSM_Node* n = db.GetNode(id)) {
+                const MapCoord c = n->location.GetMapCoord(origin);
+                path.push_back(ToIntPoint(static_cast<float>(c.x), static_cast<float>(c.y)));
+                if (points) points->emplace_back(static_cast<float>(c.x), static_cast<float>(c.y));
+            } else {
+                LogInfo(missing + std::to_string(w.unique_id));
+            }
+        }
+        return path;
+    };
+
+    if (relation && !relation->ways.empty()) {
+        const std::string missing = owner + "::CreateShapes - can't find node in relation way #";
+        std::vector<const OSM_Way*> open;
+        for (uint64_t id : relation->ways) {
+            const OSM_Way* w = db.GetWay(id);
+            if (!w) continue;
+            if (w->IsLoop()) {
+                const auto path = pathOf(*w, missing);
+                clipper.AddPath(path, relation->isHole(w->unique_id) ? ClipperLib::ptClip : ClipperLib::ptSubject,
+                                true);
+            } else {
+                open.push_back(w);
+            }
+        }
+        while (!open.empty()) {
+            const OSM_Way* current = open.front();
+            bool reverse = false;
+            ClipperLib::Path ring;
+            while (current) {
+                const auto part = pathOf(*current, missing);
+                if (reverse)
+                    ring.insert(ring.end(), part.rbegin(), part.rend());
+                else
+                    ring.insert(ring.end(), part.begin(), part.end());
+                open.erase(std::find(open.begin(), open.end(), current));
+                current = db.GetNextLinkedWayInRelation(open, current, reverse);
+            }
+            if (ring.size() > 2) clipper.AddPath(ring, ClipperLib::ptSubject, true);
+        }
+    } else if (way) {
+        const auto path = pathOf(*way, owner + "::CreateShapes - can't find node in way #");
+        clipper.AddPath(path, ClipperLib::ptSubject, db.isClosed(way));
+    }
+}
+
+}  // namespace Metrofab::Layers
