@@ -2,6 +2,7 @@
 
 #include "citylayers/Coastline.h"
 #include "citylayers/MapBuildings.h"
+#include "citylayers/RoofBuilder.h"
 #include "citylayers/MapRoads.h"
 #include "citylayers/MapSurfaces.h"
 
@@ -152,19 +153,22 @@ BuildingProfile DefaultBuildingProfile() {
         const char* name;
         unsigned colour;
         int levels;
+        ROOF roof;
         std::vector<std::pair<const char*, const char*>> tags;
     };
     // The first type is the default of plain "building" tags.
     const std::vector<Type> types = {
-        {"Building", 0xd9d0c9, 2, {{"building", "yes"}}},
-        {"House", 0xd9c6b8, 2, {{"building", "house"}, {"building", "detached"}, {"building", "semidetached_house"},
-                               {"building", "terrace"}, {"building", "bungalow"}}},
-        {"Residential", 0xcfc2b8, 4, {{"building", "residential"}, {"building", "apartments"}}},
-        {"Commercial", 0xe3c4c0, 3, {{"building", "commercial"}, {"building", "retail"}, {"building", "office"}}},
-        {"Industrial", 0xd6c8d6, 2, {{"building", "industrial"}, {"building", "warehouse"}}},
-        {"Civic", 0xd4b8a8, 3, {{"amenity", "school"}, {"building", "school"}, {"building", "public"},
-                               {"building", "church"}, {"amenity", "place_of_worship"}}},
-        {"Garage", 0xc8c8c8, 1, {{"building", "garage"}, {"building", "garages"}, {"building", "shed"}}},
+        {"Building", 0xd9d0c9, 2, ROOF::Hipped, {{"building", "yes"}}},
+        {"House", 0xd9c6b8, 2, ROOF::Hipped,
+         {{"building", "house"}, {"building", "detached"}, {"building", "semidetached_house"}, {"building", "terrace"},
+          {"building", "bungalow"}}},
+        {"Residential", 0xcfc2b8, 4, ROOF::Hipped, {{"building", "residential"}, {"building", "apartments"}}},
+        {"Commercial", 0xe3c4c0, 3, ROOF::Flat, {{"building", "commercial"}, {"building", "retail"}, {"building", "office"}}},
+        {"Industrial", 0xd6c8d6, 2, ROOF::Flat, {{"building", "industrial"}, {"building", "warehouse"}}},
+        {"Civic", 0xd4b8a8, 3, ROOF::Hipped,
+         {{"amenity", "school"}, {"building", "school"}, {"building", "public"}, {"building", "church"},
+          {"amenity", "place_of_worship"}}},
+        {"Garage", 0xc8c8c8, 1, ROOF::Flat, {{"building", "garage"}, {"building", "garages"}, {"building", "shed"}}},
     };
     BuildingProfile p;
     for (size_t i = 0; i < types.size(); ++i) {
@@ -173,6 +177,7 @@ BuildingProfile DefaultBuildingProfile() {
         b.colour = Hex(types[i].colour);
         b.levels = types[i].levels;
         p.buildings.push_back(b);
+        p.roofs.push_back(types[i].roof);
         for (const auto& [k, v] : types[i].tags) {
             ObjectTag rule;
             rule.tag = OSM_Tag(k, v);
@@ -225,6 +230,9 @@ CityGenerator::CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profil
     for (auto& b : buildingProfile.buildings) buildings_->buildings.push_back(std::make_shared<Building>(std::move(b)));
     buildings_->buildingTags = std::move(buildingProfile.buildingTags);
     buildings_->clipWithRoads = buildingProfile.clipWithRoads;
+    roofs_ = std::move(buildingProfile.roofs);
+    roofPitch_ = buildingProfile.roofPitch;
+    roofOverhang_ = buildingProfile.roofOverhang;
     map_ = root_->AddComponent<Map>();
     Map::SetInstance(map_);
     LayerManager::SetInstance(layers_);
@@ -291,9 +299,27 @@ void CityGenerator::Run(const ProgressCallback& progress) {
         ++buildingStep.done;
         if (progress) progress(buildingStep);
     }
+
+    GenerationStep roofStep{"roofs", 0, buildings.size()};
+    for (MapBuilding* b : buildings) {
+        const ROOF fallback =
+            b->type >= 0 && static_cast<size_t>(b->type) < roofs_.size() ? roofs_[static_cast<size_t>(b->type)] : ROOF::Flat;
+        const ROOF kind = RoofFromTags(*b, fallback);
+        try {
+            BuildRoof(*b, kind, roofPitch_, kind == ROOF::Hipped ? roofOverhang_ : 0.0f,
+                      kind == ROOF::Hipped ? CornerType::Angles : CornerType::Squared);
+        } catch (const std::exception& e) {
+            ++failures_;
+            LogWarning("BuildRoof - " + b->gameObject()->name() + " failed: " + e.what());
+        }
+        ++roofStep.done;
+        if (progress) progress(roofStep);
+    }
 }
 
-std::vector<Layer> CityGenerator::Layers() const { return {SurfaceLayer(), RoadLayer(), BuildingLayer()}; }
+std::vector<Layer> CityGenerator::Layers() const {
+    return {SurfaceLayer(), RoadLayer(), BuildingLayer(), RoofLayer()};
+}
 
 namespace {
 Ring ToRing(const ClipperLib::Path& path, glm::dvec2 shift) {
@@ -386,6 +412,44 @@ Layer CityGenerator::BuildingLayer() const {
         o.properties["plot_depth"] = b->plotDepth;
         o.properties["plot_angle"] = b->plotAngle;
         if (!b->buildingName.empty()) o.properties["building_name"] = b->buildingName;
+        layer.objects.push_back(std::move(o));
+    }
+    return layer;
+}
+
+Layer CityGenerator::RoofLayer() const {
+    Layer layer;
+    layer.name = "roofs";
+    for (MapBuilding* b : buildings_->GetMapBuildings(true)) {
+        Plot* plot = b->GetComponentInChildren<Plot>(true);
+        if (!plot) continue;
+        auto* f = plot->GetComponent<engine::MeshFilter>();
+        if (!f || !f->sharedMesh || f->sharedMesh->triangles.empty()) continue;
+        LayerObject o;
+        o.name = b->gameObject()->name();
+        o.osmId = b->SourceId();
+        o.osmType = b->relation ? "relation" : (b->way ? "way" : "");
+        const Building* type = buildings_->GetBuilding(b->type);
+        o.typeName = type ? type->name : "";
+        o.colour = engine::Color{0.62f, 0.33f, 0.25f, 1.0f};
+        o.mesh = f->sharedMesh;
+        std::vector<std::vector<glm::vec2>> outlines, holes;
+        Plot::CalculateRoofShapes(b->GetComponents<Shape>(), plot->roofOverhang, plot->roofCorner, outlines, holes, true);
+        for (const auto* rings : {&outlines, &holes})
+            for (const auto& ring : *rings) {
+                Ring r;
+                for (const auto& p : ring) r.emplace_back(p.x, p.y);
+                o.rings.push_back(std::move(r));
+            }
+        // A hipped roof rises above its base; a flat one lies on it.
+        float top = plot->roofAltitude;
+        for (const auto& v : f->sharedMesh->vertices) top = std::max(top, v.y);
+        const bool hipped = top > plot->roofAltitude + 1e-3f;
+        o.properties["roof"] = hipped ? "hipped" : "flat";
+        o.properties["pitch"] = plot->roofPitch;
+        o.properties["overhang"] = plot->roofOverhang;
+        o.properties["altitude"] = plot->roofAltitude;
+        o.properties["ridge"] = top;
         layer.objects.push_back(std::move(o));
     }
     return layer;

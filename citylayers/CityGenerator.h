@@ -5,6 +5,7 @@
 
 #include "citylayers/LayerWriter.h"
 #include "citylayers/MapBuildings.h"
+#include "citylayers/Plot.h"
 
 #include "citymodel/Database.h"
 #include "citymodel/LayerTypes.h"
@@ -55,6 +56,10 @@ struct BuildingProfile {
     std::vector<Building> buildings;
     std::vector<ObjectTag> buildingTags;
     bool clipWithRoads = true;
+    // Roof kind per type (by position; missing entries are flat), unless the tags ask for one.
+    std::vector<ROOF> roofs;
+    int roofPitch = 6;
+    float roofOverhang = 0.3f;
 };
 BuildingProfile DefaultBuildingProfile();
 
@@ -90,6 +95,7 @@ public:
     Layer SurfaceLayer() const;
     Layer RoadLayer() const;
     Layer BuildingLayer() const;
+    Layer RoofLayer() const;
 
     Map& map() const { return *map_; }
     Data& data() const { return *data_; }
@@ -108,6 +114,9 @@ private:
     MapSurfaces* surfaces_ = nullptr;
     MapRoads* roads_ = nullptr;
     MapBuildings* buildings_ = nullptr;
+    std::vector<ROOF> roofs_;
+    int roofPitch_ = 6;
+    float roofOverhang_ = 0.0f;
     Coastline* coastline_ = nullptr;
     size_t failures_ = 0;
 };

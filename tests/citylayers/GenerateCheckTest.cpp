@@ -357,6 +357,22 @@ TEST(GenerateCheck, DemoBuildingsWithHeightsPlotsAndMeshesReadBackByAssimp) {
             EXPECT_TRUE(ReadMesh(model, n).allUp) << n.name;
         }
     EXPECT_GE(meshes, 30u);
+
+    // Roofs: hipped through the straight skeleton for the default type, above the walls; the
+    // self-intersecting footprint too.
+    EXPECT_NE(summary.find("roofs: 32 objects"), std::string::npos) << summary;
+    const json roofs = json::parse(std::ifstream(dir / "out" / "roofs.metres.geojson"));
+    bool sawSelfIntersecting = false;
+    for (const auto& f : roofs["features"]) {
+        const auto& p = f["properties"];
+        EXPECT_EQ(p["roof"], "hipped") << p.dump();
+        EXPECT_GT(p["ridge"].get<double>(), p["altitude"].get<double>()) << p.dump();
+        if (p["osm_id"] == 275490781) sawSelfIntersecting = true;
+    }
+    EXPECT_TRUE(sawSelfIntersecting);
+    const std::string roofInfo = Shell("assimp info " + Quote((dir / "out" / "roofs.glb").string()) + " 2>&1", code);
+    EXPECT_EQ(code, 0) << roofInfo;
+    EXPECT_NE(roofInfo.find("Importing file ...                   OK"), std::string::npos) << roofInfo;
     fs::remove_all(dir);
 }
 
