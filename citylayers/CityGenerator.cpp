@@ -188,8 +188,39 @@ BuildingProfile DefaultBuildingProfile() {
     return p;
 }
 
+IconProfile DefaultIconProfile() {
+    IconProfile p;
+    auto rule = [](const char* k, const char* v, int index) {
+        ObjectTag t;
+        t.tag = OSM_Tag(k, v);
+        t.index = index;
+        return t;
+    };
+    const std::vector<std::pair<const char*, std::vector<std::pair<const char*, const char*>>>> entities = {
+        {"Bench", {{"amenity", "bench"}, {"leisure", "picnic_table"}}},
+        {"Post box", {{"amenity", "post_box"}}},
+        {"Bus stop", {{"highway", "bus_stop"}, {"public_transport", "platform"}}},
+        {"Waste basket", {{"amenity", "waste_basket"}, {"amenity", "recycling"}}},
+        {"Shop", {{"shop", ""}}},
+        {"Food", {{"amenity", "restaurant"}, {"amenity", "cafe"}, {"amenity", "fast_food"}, {"amenity", "pub"}}},
+        {"Street lamp", {{"highway", "street_lamp"}}},
+        {"Crossing", {{"highway", "crossing"}}},
+    };
+    for (size_t i = 0; i < entities.size(); ++i) {
+        Entity e(static_cast<int32_t>(i));
+        e.name = entities[i].first;
+        p.entities.push_back(e);
+        for (const auto& [k, v] : entities[i].second) p.entityTags.push_back(rule(k, v, static_cast<int>(i)));
+    }
+    Tree tree(0);
+    tree.name = "Tree";
+    p.trees.push_back(tree);
+    p.treeTags.push_back(rule("natural", "tree", 0));
+    return p;
+}
+
 CityGenerator::CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profile, RoadProfile roadProfile,
-                             BuildingProfile buildingProfile) {
+                             BuildingProfile buildingProfile, IconProfile iconProfile) {
     double minLat = std::numeric_limits<double>::infinity(), minLon = minLat, maxLat = -minLat, maxLon = -minLat;
     for (const auto& n : db->mapNodes) {
         if (!std::isfinite(n.location.latitude) || !std::isfinite(n.location.longitude)) continue;
@@ -233,6 +264,14 @@ CityGenerator::CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profil
     roofs_ = std::move(buildingProfile.roofs);
     roofPitch_ = buildingProfile.roofPitch;
     roofOverhang_ = buildingProfile.roofOverhang;
+    auto* entitiesObject = engine::GameObject::Create("Entities", root_->transform());
+    entities_ = entitiesObject->AddComponent<MapEntities>();
+    for (auto& e : iconProfile.entities) entities_->entities.push_back(std::make_shared<Entity>(std::move(e)));
+    entities_->entityTags = std::move(iconProfile.entityTags);
+    auto* treesObject = engine::GameObject::Create("Trees", root_->transform());
+    trees_ = treesObject->AddComponent<MapTrees>();
+    for (auto& t : iconProfile.trees) trees_->trees.push_back(std::make_shared<Tree>(std::move(t)));
+    trees_->treeTags = std::move(iconProfile.treeTags);
     map_ = root_->AddComponent<Map>();
     Map::SetInstance(map_);
     LayerManager::SetInstance(layers_);
@@ -315,10 +354,13 @@ void CityGenerator::Run(const ProgressCallback& progress) {
         ++roofStep.done;
         if (progress) progress(roofStep);
     }
+
+    entities_->Process();
+    trees_->Process();
 }
 
 std::vector<Layer> CityGenerator::Layers() const {
-    return {SurfaceLayer(), RoadLayer(), BuildingLayer(), RoofLayer()};
+    return {SurfaceLayer(), RoadLayer(), BuildingLayer(), RoofLayer(), EntityLayer(), TreeLayer()};
 }
 
 namespace {
@@ -412,6 +454,42 @@ Layer CityGenerator::BuildingLayer() const {
         o.properties["plot_depth"] = b->plotDepth;
         o.properties["plot_angle"] = b->plotAngle;
         if (!b->buildingName.empty()) o.properties["building_name"] = b->buildingName;
+        layer.objects.push_back(std::move(o));
+    }
+    return layer;
+}
+
+namespace {
+template <class Icon, class Type>
+LayerObject IconObject(Icon& icon, const Type* type) {
+    LayerObject o;
+    o.name = icon.gameObject()->name();
+    o.osmId = icon.node ? icon.node->unique_id : 0;
+    o.osmType = icon.node ? "node" : "";
+    o.typeName = type ? type->name : "";
+    const glm::vec3 at = icon.transform()->position();
+    o.points.emplace_back(at.x, at.z);
+    return o;
+}
+}  // namespace
+
+Layer CityGenerator::EntityLayer() const {
+    Layer layer;
+    layer.name = "entities";
+    for (MapEntity* e : entities_->GetMapEntities(true)) {
+        LayerObject o = IconObject(*e, entities_->GetEntity(e->type));
+        if (!e->entityName.empty()) o.properties["entity_name"] = e->entityName;
+        layer.objects.push_back(std::move(o));
+    }
+    return layer;
+}
+
+Layer CityGenerator::TreeLayer() const {
+    Layer layer;
+    layer.name = "trees";
+    for (MapTree* t : trees_->GetMapTrees(true)) {
+        LayerObject o = IconObject(*t, trees_->GetTree(t->type));
+        if (!t->treeName.empty()) o.properties["tree_name"] = t->treeName;
         layer.objects.push_back(std::move(o));
     }
     return layer;

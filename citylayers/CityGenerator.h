@@ -5,6 +5,7 @@
 
 #include "citylayers/LayerWriter.h"
 #include "citylayers/MapBuildings.h"
+#include "citylayers/MapIcons.h"
 #include "citylayers/Plot.h"
 
 #include "citymodel/Database.h"
@@ -63,6 +64,15 @@ struct BuildingProfile {
 };
 BuildingProfile DefaultBuildingProfile();
 
+// The entity and tree types and tag rules of the icon layers; type ids equal list positions.
+struct IconProfile {
+    std::vector<Entity> entities;
+    std::vector<ObjectTag> entityTags;
+    std::vector<Tree> trees;
+    std::vector<ObjectTag> treeTags;
+};
+IconProfile DefaultIconProfile();
+
 struct GenerationStep {
     std::string layer;  // "surfaces", ...
     size_t done = 0;
@@ -78,7 +88,8 @@ public:
     // map area of 512 m tiles that covers them.
     CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profile = DefaultSurfaceProfile(),
                   RoadProfile roadProfile = DefaultRoadProfile(),
-                  BuildingProfile buildingProfile = DefaultBuildingProfile());
+                  BuildingProfile buildingProfile = DefaultBuildingProfile(),
+                  IconProfile iconProfile = DefaultIconProfile());
     ~CityGenerator();
     CityGenerator(const CityGenerator&) = delete;
     CityGenerator& operator=(const CityGenerator&) = delete;
@@ -96,12 +107,16 @@ public:
     Layer RoadLayer() const;
     Layer BuildingLayer() const;
     Layer RoofLayer() const;
+    Layer EntityLayer() const;
+    Layer TreeLayer() const;
 
     Map& map() const { return *map_; }
     Data& data() const { return *data_; }
     MapSurfaces& surfaces() const { return *surfaces_; }
     MapRoads& roads() const { return *roads_; }
     MapBuildings& buildings() const { return *buildings_; }
+    MapEntities& entities() const { return *entities_; }
+    MapTrees& trees() const { return *trees_; }
     Coastline& coastline() const { return *coastline_; }
     // Elements whose clipping or triangulation failed (logged and passed over).
     size_t failures() const { return failures_; }
@@ -114,6 +129,8 @@ private:
     MapSurfaces* surfaces_ = nullptr;
     MapRoads* roads_ = nullptr;
     MapBuildings* buildings_ = nullptr;
+    MapEntities* entities_ = nullptr;
+    MapTrees* trees_ = nullptr;
     std::vector<ROOF> roofs_;
     int roofPitch_ = 6;
     float roofOverhang_ = 0.0f;
