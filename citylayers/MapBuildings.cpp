@@ -326,25 +326,12 @@ void MapBuilding::CreateShapes() {
     if (!data || !data->db) return;
     const std::string sourceId = std::to_string(SourceId());
 
-    ClipperLib::Clipper clipper;
     std::vector<glm::vec2> points;
-    AddOsmOutlines(clipper, *data->db, data->GetOrigin(), relation ? &*relation : nullptr, way ? &*way : nullptr,
-                   "MapBuilding", &points);
-
-    ClipperLib::PolyTree tree;
-    clipper.Execute(ClipperLib::ctDifference, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    clipper.Clear();
-    if (tree.Total() > 0) {
-        const auto closedPaths = ClosedPaths(tree);
-        if (closedPaths.empty()) LogInfo("MapBuilding::CreateShapes - no closed paths in solution #" + sourceId);
-        clipper.AddPaths(closedPaths, ClipperLib::ptSubject, true);
-    }
-    data->ClipWithCityArea(clipper, transform(), ClipperLib::ptClip, Data::CLIPPING_BUFFER_SIZE);
-    ClipperLib::PolyTree inArea;
-    clipper.Execute(ClipperLib::ctIntersection, inArea, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    if (inArea.Total() == 0) return;
-    clipper.Clear();
-    clipper.AddPaths(ClosedPaths(inArea), ClipperLib::ptSubject, true);
+    const auto inArea = OsmOutlinesInArea(*data, transform(), relation ? &*relation : nullptr, way ? &*way : nullptr,
+                                          "MapBuilding", SourceId(), &points);
+    if (!inArea) return;
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(*inArea, ClipperLib::ptSubject, true);
 
     const MapBuildings* root = RootLayer();
     if (root && root->clipWithRoads && startHeight == 0.0f && !points.empty()) {

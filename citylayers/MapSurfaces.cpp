@@ -384,26 +384,11 @@ void MapSurface::CreateShapes() {
     for (Shape* s : GetComponents<Shape>()) engine::Object::DestroyImmediate(s);
     Data* data = MapSurfaces::GetData();
     if (!data || !data->db) return;
-    Database& db = *data->db;
-    const GeoCoord origin = data->GetOrigin();
     const std::string sourceId = std::to_string(SourceId());
-
-    ClipperLib::Clipper clipper;
-    AddOsmOutlines(clipper, db, origin, relation ? &*relation : nullptr, way ? &*way : nullptr, "MapSurface");
-
-    ClipperLib::PolyTree tree;
-    clipper.Execute(ClipperLib::ctDifference, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    clipper.Clear();
-    if (tree.Total() > 0) {
-        const auto closedPaths = ClosedPaths(tree);
-        if (closedPaths.empty()) LogInfo("MapSurface::CreateShapes - no closed paths in solution #" + sourceId);
-        clipper.AddPaths(closedPaths, ClipperLib::ptSubject, true);
-    }
-    data->ClipWithCityArea(clipper, transform(), ClipperLib::ptClip, Data::CLIPPING_BUFFER_SIZE);
-    ClipperLib::PolyTree clipped;
-    clipper.Execute(ClipperLib::ctIntersection, clipped, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    if (clipped.Total() == 0) return;
-    const auto result = ClosedPaths(clipped);
+    const auto inArea = OsmOutlinesInArea(*data, transform(), relation ? &*relation : nullptr, way ? &*way : nullptr,
+                                          "MapSurface", SourceId());
+    if (!inArea) return;
+    const auto& result = *inArea;
     if (result.empty()) LogInfo("MapSurface::CreateShapes - no closed paths in solution #" + sourceId);
     for (const auto& p : result) {
         auto* shape = gameObject()->AddComponent<Shape>();

@@ -1,6 +1,7 @@
 #include "citylayers/OsmOutlines.h"
 
 #include "citymodel/Clipping.h"
+#include "citymodel/Data.h"
 #include "citymodel/Database.h"
 #include "citymodel/Log.h"
 
@@ -58,6 +59,32 @@ void AddOsmOutlines(ClipperLib::Clipper& clipper, Database& db, const GeoCoord& 
         const auto path = pathOf(*way, owner + "::CreateShapes - can't find node in way #");
         clipper.AddPath(path, ClipperLib::ptSubject, db.isClosed(way));
     }
+}
+
+std::optional<ClipperLib::Paths> OsmOutlinesInArea(const Data& data, const engine::Transform* parent,
+                                                   const OSM_Relation* relation, const OSM_Way* way,
+                                                   const std::string& owner, uint64_t sourceId,
+                                                   std::vector<glm::vec2>* points) {
+    if (!data.db) return std::nullopt;
+    ClipperLib::Clipper clipper;
+    AddOsmOutlines(clipper, *data.db, data.GetOrigin(), relation, way, owner, points);
+    ClipperLib::PolyTree tree;
+    clipper.Execute(ClipperLib::ctDifference, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    clipper.Clear();
+    if (tree.Total() > 0) {
+        ClipperLib::Paths closed;
+        ClipperLib::ClosedPathsFromPolyTree(tree, closed);
+        if (closed.empty())
+            LogInfo(owner + "::CreateShapes - no closed paths in solution #" + std::to_string(sourceId));
+        clipper.AddPaths(closed, ClipperLib::ptSubject, true);
+    }
+    data.ClipWithCityArea(clipper, parent, ClipperLib::ptClip, Data::CLIPPING_BUFFER_SIZE);
+    ClipperLib::PolyTree clipped;
+    clipper.Execute(ClipperLib::ctIntersection, clipped, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    if (clipped.Total() == 0) return std::nullopt;
+    ClipperLib::Paths result;
+    ClipperLib::ClosedPathsFromPolyTree(clipped, result);
+    return result;
 }
 
 }  // namespace Metrofab::Layers

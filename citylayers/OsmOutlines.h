@@ -13,7 +13,14 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
+namespace engine {
+class Transform;
+}
+
 namespace Metrofab {
+class Data;
 class Database;
 }
 
@@ -24,5 +31,14 @@ namespace Metrofab::Layers {
 // (x, z) also goes into points when given.
 void AddOsmOutlines(ClipperLib::Clipper& clipper, Database& db, const GeoCoord& origin, const OSM_Relation* relation,
                     const OSM_Way* way, const std::string& owner, std::vector<glm::vec2>* points = nullptr);
+
+// The outlines filled non-zero (inner members cut away), then clipped to the map area grown by
+// its clipping margin (relative to parent): the closed result paths, or nullopt when nothing
+// is left. A fill that yields paths but no closed one is logged as
+// "<owner>::CreateShapes - no closed paths in solution #<sourceId>".
+std::optional<ClipperLib::Paths> OsmOutlinesInArea(const Data& data, const engine::Transform* parent,
+                                                   const OSM_Relation* relation, const OSM_Way* way,
+                                                   const std::string& owner, uint64_t sourceId,
+                                                   std::vector<glm::vec2>* points = nullptr);
 
 }  // namespace Metrofab::Layers
