@@ -67,14 +67,6 @@ std::optional<float> ReadDecimal(std::string_view text) {
     return v;
 }
 
-std::vector<glm::vec3> ToPositions(const ClipperLib::Path& path) {
-    std::vector<glm::vec3> out;
-    out.reserve(path.size());
-    for (const auto& p : path)
-        out.emplace_back(static_cast<float>(p.X) / 1000000.0f, 0.0f, static_cast<float>(p.Y) / 1000000.0f);
-    return out;
-}
-
 bool SetupBuildingShape(Shape& shape, const std::vector<glm::vec3>& points, bool hole) {
     return shape.Setup(false, &points, true, 0.01f, 0.0f, 2.0f, 0.01f, NodeSpacing::Original, 0.0f, hole, false,
                        false, CornerType::Rounded);

@@ -56,14 +56,6 @@ ClipperLib::Paths ClosedPaths(const ClipperLib::PolyTree& tree) {
     return out;
 }
 
-std::vector<glm::vec3> ToPositions(const ClipperLib::Path& path) {
-    std::vector<glm::vec3> out;
-    out.reserve(path.size());
-    for (const auto& p : path)
-        out.emplace_back(static_cast<float>(p.X) / 1000000.0f, 0.0f, static_cast<float>(p.Y) / 1000000.0f);
-    return out;
-}
-
 bool IsDestroyed(const MapSurface* s) { return s == nullptr; }
 
 }  // namespace

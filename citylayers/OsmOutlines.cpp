@@ -61,6 +61,14 @@ void AddOsmOutlines(ClipperLib::Clipper& clipper, Database& db, const GeoCoord& 
     }
 }
 
+std::vector<glm::vec3> ToPositions(const ClipperLib::Path& path) {
+    std::vector<glm::vec3> out;
+    out.reserve(path.size());
+    for (const auto& p : path)
+        out.emplace_back(static_cast<float>(p.X) / 1000000.0f, 0.0f, static_cast<float>(p.Y) / 1000000.0f);
+    return out;
+}
+
 std::optional<ClipperLib::Paths> OsmOutlinesInArea(const Data& data, const engine::Transform* parent,
                                                    const OSM_Relation* relation, const OSM_Way* way,
                                                    const std::string& owner, uint64_t sourceId,

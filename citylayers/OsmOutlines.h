@@ -32,6 +32,9 @@ namespace Metrofab::Layers {
 void AddOsmOutlines(ClipperLib::Clipper& clipper, Database& db, const GeoCoord& origin, const OSM_Relation* relation,
                     const OSM_Way* way, const std::string& owner, std::vector<glm::vec2>* points = nullptr);
 
+// A micrometre path as map positions (x, 0, z) in metres.
+std::vector<glm::vec3> ToPositions(const ClipperLib::Path& path);
+
 // The outlines filled non-zero (inner members cut away), then clipped to the map area grown by
 // its clipping margin (relative to parent): the closed result paths, or nullopt when nothing
 // is left. A fill that yields paths but no closed one is logged as
