@@ -12,6 +12,7 @@ namespace {
 struct Record {
     std::vector<InstancedIndirectDraw> instanced;
     std::vector<MeshDraw> meshes;
+    std::vector<MeshInstancedDraw> meshInstanced;
     std::uint64_t total = 0;
 };
 Record& Rec() {
@@ -60,12 +61,22 @@ void Graphics::DrawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix, std
     ++Rec().total;
 }
 
+void Graphics::DrawMeshInstanced(std::shared_ptr<Mesh> mesh, int subMeshIndex, std::shared_ptr<Material> material,
+                                 const std::vector<glm::mat4>& matrices) {
+    if (!mesh) throw std::invalid_argument("Graphics.DrawMeshInstanced - mesh is null");
+    EnsureRenderFrameHooks();
+    Rec().meshInstanced.push_back({std::move(mesh), subMeshIndex, std::move(material), matrices});
+    ++Rec().total;
+}
+
+const std::vector<MeshInstancedDraw>& Graphics::MeshInstancedDraws() { return Rec().meshInstanced; }
 const std::vector<InstancedIndirectDraw>& Graphics::InstancedDraws() { return Rec().instanced; }
 const std::vector<MeshDraw>& Graphics::MeshDraws() { return Rec().meshes; }
 std::uint64_t Graphics::TotalDrawCount() { return Rec().total; }
 void Graphics::BeginFrame() {
     Rec().instanced.clear();
     Rec().meshes.clear();
+    Rec().meshInstanced.clear();
 }
 
 }  // namespace engine

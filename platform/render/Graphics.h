@@ -48,6 +48,14 @@ struct MeshDraw {
     int subMeshIndex = 0;
 };
 
+// One instanced draw of a mesh at each of a list of matrices.
+struct MeshInstancedDraw {
+    std::shared_ptr<Mesh> mesh;
+    int subMeshIndex = 0;
+    std::shared_ptr<Material> material;
+    std::vector<glm::mat4> matrices;
+};
+
 class Graphics {
 public:
     // Throws when the mesh or the arguments buffer is missing, the buffer is released or not
@@ -61,7 +69,12 @@ public:
     static void DrawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix, std::shared_ptr<Material> material,
                          int layer = 0, int subMeshIndex = 0);
 
+    // Throws when the mesh is missing.
+    static void DrawMeshInstanced(std::shared_ptr<Mesh> mesh, int subMeshIndex, std::shared_ptr<Material> material,
+                                  const std::vector<glm::mat4>& matrices);
+
     static const std::vector<InstancedIndirectDraw>& InstancedDraws();
+    static const std::vector<MeshInstancedDraw>& MeshInstancedDraws();
     static const std::vector<MeshDraw>& MeshDraws();
     static std::uint64_t TotalDrawCount();
     static void BeginFrame();  // forgets the previous frame's draws

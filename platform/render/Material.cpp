@@ -33,4 +33,43 @@ void Shader::Unregister(const std::string& name) {
     Registry().erase(name);
 }
 
+namespace {
+struct Globals {
+    std::mutex lock;
+    std::map<std::string, float> floats;
+    std::map<std::string, bool> keywords;
+};
+Globals& TheGlobals() {
+    static Globals g;
+    return g;
+}
+}  // namespace
+
+void Shader::SetGlobalFloat(const std::string& name, float value) {
+    std::lock_guard lock(TheGlobals().lock);
+    TheGlobals().floats[name] = value;
+}
+
+float Shader::GetGlobalFloat(const std::string& name) {
+    std::lock_guard lock(TheGlobals().lock);
+    auto it = TheGlobals().floats.find(name);
+    return it == TheGlobals().floats.end() ? 0.0f : it->second;
+}
+
+void Shader::EnableKeyword(const std::string& keyword) {
+    std::lock_guard lock(TheGlobals().lock);
+    TheGlobals().keywords[keyword] = true;
+}
+
+void Shader::DisableKeyword(const std::string& keyword) {
+    std::lock_guard lock(TheGlobals().lock);
+    TheGlobals().keywords[keyword] = false;
+}
+
+bool Shader::IsKeywordEnabled(const std::string& keyword) {
+    std::lock_guard lock(TheGlobals().lock);
+    auto it = TheGlobals().keywords.find(keyword);
+    return it != TheGlobals().keywords.end() && it->second;
+}
+
 }  // namespace engine

@@ -21,6 +21,13 @@ public:
     static std::shared_ptr<Shader> Register(const std::string& name);
     static void Unregister(const std::string& name);
 
+    // Global properties every shader sees: floats by name and switched keywords.
+    static void SetGlobalFloat(const std::string& name, float value);
+    static float GetGlobalFloat(const std::string& name);  // 0 when never set
+    static void EnableKeyword(const std::string& keyword);
+    static void DisableKeyword(const std::string& keyword);
+    static bool IsKeywordEnabled(const std::string& keyword);
+
 private:
     std::string name_;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -249,11 +250,16 @@ TEST(WireScale, ManyMemberNamesAreReadInLinearTime) {
   auto seconds = [](const std::string& text) {
     double best = 1e9;
     // The best of several rounds, so that a busy machine does not decide.
+    // Thread CPU time: time spent waiting for a processor does not count.
+    auto cpu = [] {
+      timespec t{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+      return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
     for (int round = 0; round < 5; ++round) {
-      const auto start = std::chrono::steady_clock::now();
+      const double start = cpu();
       const auto a = Wire::Read<ForbiddenResponseDto>(text);
-      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      best = std::min(best, s);
+      best = std::min(best, cpu() - start);
     }
     return best;
   };
