@@ -473,26 +473,30 @@ LayerObject IconObject(Icon& icon, const Type* type) {
 }
 }  // namespace
 
-Layer CityGenerator::EntityLayer() const {
+namespace {
+template <class Icon, class Lookup, class Name>
+Layer IconLayer(const char* name, const std::vector<Icon*>& icons, Lookup lookup, Name iconName, const char* nameKey) {
     Layer layer;
-    layer.name = "entities";
-    for (MapEntity* e : entities_->GetMapEntities(true)) {
-        LayerObject o = IconObject(*e, entities_->GetEntity(e->type));
-        if (!e->entityName.empty()) o.properties["entity_name"] = e->entityName;
+    layer.name = name;
+    for (Icon* i : icons) {
+        LayerObject o = IconObject(*i, lookup(i->type));
+        if (!iconName(*i).empty()) o.properties[nameKey] = iconName(*i);
         layer.objects.push_back(std::move(o));
     }
     return layer;
 }
+}  // namespace
+
+Layer CityGenerator::EntityLayer() const {
+    return IconLayer(
+        "entities", entities_->GetMapEntities(true), [&](int id) { return entities_->GetEntity(id); },
+        [](const MapEntity& e) -> const std::string& { return e.entityName; }, "entity_name");
+}
 
 Layer CityGenerator::TreeLayer() const {
-    Layer layer;
-    layer.name = "trees";
-    for (MapTree* t : trees_->GetMapTrees(true)) {
-        LayerObject o = IconObject(*t, trees_->GetTree(t->type));
-        if (!t->treeName.empty()) o.properties["tree_name"] = t->treeName;
-        layer.objects.push_back(std::move(o));
-    }
-    return layer;
+    return IconLayer(
+        "trees", trees_->GetMapTrees(true), [&](int id) { return trees_->GetTree(id); },
+        [](const MapTree& t) -> const std::string& { return t.treeName; }, "tree_name");
 }
 
 Layer CityGenerator::RoofLayer() const {

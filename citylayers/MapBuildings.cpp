@@ -358,9 +358,7 @@ void MapBuilding::BuildMap() {
 }
 
 void MapBuilding::ClearMap() {
-    if (auto* c = GetComponent<engine::MeshCollider>()) engine::Object::DestroyImmediate(c);
-    if (auto* r = GetComponent<engine::MeshRenderer>()) engine::Object::DestroyImmediate(r);
-    if (auto* f = GetComponent<engine::MeshFilter>()) engine::Object::DestroyImmediate(f);
+    DestroyMapMesh(*this);
 }
 
 bool MapBuilding::CalculatePoly() {
@@ -381,12 +379,7 @@ void MapBuilding::TidyInterface() { Map::TidyMapObject(gameObject()); }
 
 float MapBuilding::GetArea(bool forceRefresh) {
     if (area != 0.0f && !forceRefresh) return area;
-    float sum = 0.0f;
-    for (Shape* s : GetComponents<Shape>()) {
-        s->RefreshStats();
-        sum += s->area;
-    }
-    area = sum;
+    area = RefreshShapeArea(*this);
     return area;
 }
 

@@ -1,6 +1,7 @@
 #include "citylayers/MapIcons.h"
 
 #include "citylayers/MapSurfaces.h"
+#include "citylayers/OsmOutlines.h"
 
 #include "citymodel/Data.h"
 #include "citymodel/LayerManager.h"
@@ -73,12 +74,6 @@ void ConstructIcon(engine::MonoBehaviour& icon) {
     restrict->isIcon = true;
     restrict->yAxis = Data::MAP_Y_POS_ICONS;
     Map::TidyMapObject(icon.gameObject());
-}
-
-void ClearIconMap(engine::MonoBehaviour& icon) {
-    if (auto* c = icon.GetComponent<engine::MeshCollider>()) engine::Object::DestroyImmediate(c);
-    if (auto* r = icon.GetComponent<engine::MeshRenderer>()) engine::Object::DestroyImmediate(r);
-    if (auto* f = icon.GetComponent<engine::MeshFilter>()) engine::Object::DestroyImmediate(f);
 }
 
 glm::vec3 NodePosition(const OSM_Node& node, const Data& data) {
@@ -174,7 +169,7 @@ void MapEntity::Construct() {
 }
 
 void MapEntity::TidyInterface() { Map::TidyMapObject(gameObject()); }
-void MapEntity::ClearMap() { ClearIconMap(*this); }
+void MapEntity::ClearMap() { DestroyMapMesh(*this); }
 
 // ---- trees ----
 
@@ -249,6 +244,6 @@ void MapTree::Construct() {
 }
 
 void MapTree::TidyInterface() { Map::TidyMapObject(gameObject()); }
-void MapTree::ClearMap() { ClearIconMap(*this); }
+void MapTree::ClearMap() { DestroyMapMesh(*this); }
 
 }  // namespace Metrofab::Layers

@@ -421,12 +421,7 @@ float MapSurface::GetMapY() const { return Data::MAP_Y_POS_SURFACES + static_cas
 
 float MapSurface::GetArea(bool forceRefresh) {
     if (area != 0.0f && !forceRefresh) return area;
-    float sum = 0.0f;
-    for (Shape* s : GetComponents<Shape>()) {
-        s->RefreshStats();
-        sum += s->area;
-    }
-    area = sum;
+    area = RefreshShapeArea(*this);
     return area;
 }
 
@@ -521,9 +516,7 @@ std::vector<std::vector<glm::vec3>> MapSurface::GetPositions(bool worldSpace) co
 }
 
 void MapSurface::ClearMap() {
-    if (auto* c = GetComponent<engine::MeshCollider>()) engine::Object::DestroyImmediate(c);
-    if (auto* r = GetComponent<engine::MeshRenderer>()) engine::Object::DestroyImmediate(r);
-    if (auto* f = GetComponent<engine::MeshFilter>()) engine::Object::DestroyImmediate(f);
+    DestroyMapMesh(*this);
 }
 
 void MapSurface::TidyInterface() { Map::TidyMapObject(gameObject()); }

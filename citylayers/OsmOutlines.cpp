@@ -1,9 +1,14 @@
 #include "citylayers/OsmOutlines.h"
 
+#include "citylayers/Shape.h"
+
 #include "citymodel/Clipping.h"
 #include "citymodel/Data.h"
 #include "citymodel/Database.h"
 #include "citymodel/Log.h"
+
+#include "platform/physics/Colliders.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <algorithm>
 
@@ -59,6 +64,21 @@ void AddOsmOutlines(ClipperLib::Clipper& clipper, Database& db, const GeoCoord& 
         const auto path = pathOf(*way, owner + "::CreateShapes - can't find node in way #");
         clipper.AddPath(path, ClipperLib::ptSubject, db.isClosed(way));
     }
+}
+
+float RefreshShapeArea(const engine::Component& owner) {
+    float sum = 0.0f;
+    for (Shape* s : owner.GetComponents<Shape>()) {
+        s->RefreshStats();
+        sum += s->area;
+    }
+    return sum;
+}
+
+void DestroyMapMesh(engine::Component& owner) {
+    if (auto* c = owner.GetComponent<engine::MeshCollider>()) engine::Object::DestroyImmediate(c);
+    if (auto* r = owner.GetComponent<engine::MeshRenderer>()) engine::Object::DestroyImmediate(r);
+    if (auto* f = owner.GetComponent<engine::MeshFilter>()) engine::Object::DestroyImmediate(f);
 }
 
 std::vector<glm::vec3> ToPositions(const ClipperLib::Path& path) {

@@ -16,6 +16,7 @@
 #include <optional>
 
 namespace engine {
+class Component;
 class Transform;
 }
 
@@ -31,6 +32,11 @@ namespace Metrofab::Layers {
 // (x, z) also goes into points when given.
 void AddOsmOutlines(ClipperLib::Clipper& clipper, Database& db, const GeoCoord& origin, const OSM_Relation* relation,
                     const OSM_Way* way, const std::string& owner, std::vector<glm::vec2>* points = nullptr);
+
+// Shared by the generated map objects: the sum of the areas their Shapes report (statistics
+// refreshed), and the removal of their map mesh (collider, renderer and mesh at once).
+float RefreshShapeArea(const engine::Component& owner);
+void DestroyMapMesh(engine::Component& owner);
 
 // A micrometre path as map positions (x, 0, z) in metres.
 std::vector<glm::vec3> ToPositions(const ClipperLib::Path& path);
