@@ -5,6 +5,7 @@
 #include "citylayers/RoofBuilder.h"
 #include "citylayers/MapRoads.h"
 #include "citylayers/MapSurfaces.h"
+#include "citylayers/ShapeMeshes.h"
 
 #include "citymodel/Data.h"
 #include "citymodel/LayerManager.h"
@@ -357,10 +358,18 @@ void CityGenerator::Run(const ProgressCallback& progress) {
 
     entities_->Process();
     trees_->Process();
+
+    // Meshes placed along the shapes of the layers made so far.
+    GenerationStep meshes{"shape meshes", 0, 1};
+    auto built = BuildShapeMeshes(*surfaces_, *data_);
+    failures_ += built.failures;
+    shapeMeshLayer_ = std::move(built.layer);
+    meshes.done = 1;
+    if (progress) progress(meshes);
 }
 
 std::vector<Layer> CityGenerator::Layers() const {
-    return {SurfaceLayer(), RoadLayer(), BuildingLayer(), RoofLayer(), EntityLayer(), TreeLayer()};
+    return {SurfaceLayer(), RoadLayer(), BuildingLayer(), RoofLayer(), EntityLayer(), TreeLayer(), shapeMeshLayer_};
 }
 
 namespace {

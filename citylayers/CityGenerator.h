@@ -109,6 +109,8 @@ public:
     Layer RoofLayer() const;
     Layer EntityLayer() const;
     Layer TreeLayer() const;
+    // Fences stretched along the outlines of the fenced surface types (made by Run).
+    const Layer& ShapeMeshLayer() const { return shapeMeshLayer_; }
 
     Map& map() const { return *map_; }
     Data& data() const { return *data_; }
@@ -136,6 +138,7 @@ private:
     float roofOverhang_ = 0.0f;
     Coastline* coastline_ = nullptr;
     size_t failures_ = 0;
+    Layer shapeMeshLayer_;
 };
 
 }  // namespace Metrofab::Layers

@@ -17,8 +17,6 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
-#include <pugixml.hpp>
-
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -262,11 +260,8 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
     db->source = DATA_SOURCE::XML;
     db->filename = file;
     try {
-        pugi::xml_document doc;
-        Database::LoadXml(file, doc);
-        db->ProcessNodes(doc);
-        db->ProcessWays(doc);
-        db->ProcessRelations(doc, 100);
+        // Streamed a piece at a time: memory stays close to the records.
+        db->ImportXml(file, 100);
     } catch (const std::exception& e) {
         err << "metrofab: import of " << file << " failed: " << e.what() << "\n";
         return 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <streambuf>
@@ -151,8 +152,49 @@ bool IsBlank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
 }
 
+// The bytes of a one-part form: its head, the file read as it goes, its closing delimiter.
+struct MultipartSource {
+  std::shared_ptr<std::istream> data;
+  std::string head, tail;
+  std::size_t cap = 0;
+  std::optional<std::uint64_t> length;  // of the file, when its stream could tell it
+  std::uint64_t read = 0;               // of the file so far
+  std::size_t at = 0;                   // in head, then in tail
+  int phase = 0;                        // 0 head, 1 file, 2 tail
+
+  std::size_t Fill(char* buffer, std::size_t size) {
+    std::size_t put = 0;
+    while (put < size && phase < 3) {
+      if (phase == 0 || phase == 2) {
+        const std::string& text = phase == 0 ? head : tail;
+        const std::size_t n = std::min(size - put, text.size() - at);
+        std::memcpy(buffer + put, text.data() + at, n);
+        put += n, at += n;
+        if (at == text.size()) ++phase, at = 0;
+        continue;
+      }
+      std::size_t want = size - put;
+      if (length) want = static_cast<std::size_t>(std::min<std::uint64_t>(want, *length - read));
+      std::size_t got = 0;
+      if (want > 0) {
+        data->read(buffer + put, static_cast<std::streamsize>(want));
+        got = static_cast<std::size_t>(data->gcount());
+        if (data->bad()) throw std::runtime_error("The upload's stream could not be read.");
+      }
+      read += got, put += got;
+      if (read > cap) throw std::runtime_error("The upload is larger than " + std::to_string(cap) + " bytes.");
+      if (length ? read == *length : got == 0 && data->eof()) {
+        phase = 2;
+      } else if (got == 0 && want > 0) {
+        throw std::runtime_error("The upload's stream ended before its length.");
+      }
+    }
+    return put;
+  }
+};
+
 // The form with one file part named "file".
-void BuildMultipart(const FileParameter& file, engine::http::Request& request) {
+void BuildMultipart(const FileParameter& file, std::size_t maxBytes, engine::http::Request& request) {
   std::string boundary = NewBoundary();
   if (!file.Data) throw ArgumentNullException("Data");
   std::string fileName = file.FileName.value_or("file");
@@ -160,17 +202,33 @@ void BuildMultipart(const FileParameter& file, engine::http::Request& request) {
     throw ArgumentException("The value cannot be an empty string or composed entirely of whitespace.", "fileName");
   if (file.ContentType && !file.ContentType->empty() && !IsMediaType(*file.ContentType))
     throw ArgumentException("The format of value '" + *file.ContentType + "' is invalid.", "mediaType");
-  std::string data{std::istreambuf_iterator<char>(*file.Data), std::istreambuf_iterator<char>()};
-  // Sending the form releases its stream.
-  if (auto* f = dynamic_cast<std::ifstream*>(file.Data.get())) f->close();
-  if (auto* f = dynamic_cast<std::fstream*>(file.Data.get())) f->close();
-  std::string& body = request.body;
-  body = "--" + boundary + "\r\n";
-  if (file.ContentType && !file.ContentType->empty()) body += "Content-Type: " + *file.ContentType + "\r\n";
-  body += "Content-Disposition: form-data; name=file; filename=" + DispositionValue(fileName) +
+  std::string head = "--" + boundary + "\r\n";
+  if (file.ContentType && !file.ContentType->empty()) head += "Content-Type: " + *file.ContentType + "\r\n";
+  head += "Content-Disposition: form-data; name=file; filename=" + DispositionValue(fileName) +
           "; filename*=" + ExtendedValue(fileName) + "\r\n\r\n";
-  body += data;
-  body += "\r\n--" + boundary + "--\r\n";
+  // The file goes out as the transport asks for it, never held whole. Its stream stays the
+  // caller's: read up to the cap, never closed. A stream that can tell its length is measured
+  // first, so that a file over the cap is refused before anything is sent and the length is
+  // announced; another goes out chunked and fails the transfer when it passes the cap.
+  auto upload = std::make_shared<MultipartSource>();
+  upload->data = file.Data;
+  upload->head = std::move(head);
+  upload->tail = "\r\n--" + boundary + "--\r\n";
+  upload->cap = maxBytes;
+  std::istream& in = *file.Data;
+  if (const auto start = in.tellg(); start != std::streampos(-1) && in.seekg(0, std::ios::end)) {
+    const auto end = in.tellg();
+    in.seekg(start);
+    if (end != std::streampos(-1) && in) {
+      const auto size = static_cast<std::uint64_t>(end - start);
+      if (size > maxBytes)
+        throw ArgumentException("The upload is larger than " + std::to_string(maxBytes) + " bytes.", "file");
+      upload->length = size;
+      request.bodySize = upload->head.size() + size + upload->tail.size();
+    }
+  }
+  in.clear(in.rdstate() & ~std::ios::failbit);
+  request.bodySource = [upload](char* buffer, std::size_t size) { return upload->Fill(buffer, size); };
   request.headers.emplace_back("Content-Type", "multipart/form-data; boundary=" + boundary);
 }
 
@@ -392,7 +450,7 @@ void ClientCore::Start(const OperationDesc& operation, std::span<const Value> ar
         request.body = args[i].RecordJson();
         request.headers.emplace_back("Content-Type", "application/json");
       } else if (operation.Param(i).role == ParamRole::File) {
-        BuildMultipart(*args[i].File(), request);
+        BuildMultipart(*args[i].File(), MaxUploadBytes(), request);
       }
     }
     if (operation.Content() == BodyKind::EmptyJson)

@@ -200,6 +200,9 @@ class TypedCall final : public CallBase {
 
 class ClientCore {
  public:
+  // The default of MaxUploadBytes.
+  static constexpr std::size_t kMaxUploadBytes = 256u * 1024u * 1024u;
+
   // Takes the base address through the BaseUrl rule, then keeps the HTTP client (not owned;
   // it must outlive the calls' sending, and may be none: calls then fail).
   ClientCore(std::optional<std::string> baseUrl, engine::http::HttpClient* httpClient);
@@ -216,6 +219,10 @@ class ClientCore {
   // body is read as text first, decoded from it, and kept in the result and its errors.
   bool ReadResponseAsString() const { return _readResponseAsString.load(); }
   void ReadResponseAsString(bool value) { _readResponseAsString.store(value); }
+
+  // The largest file an upload takes; a larger one fails the call before anything is sent.
+  std::size_t MaxUploadBytes() const { return _maxUploadBytes.load(); }
+  void MaxUploadBytes(std::size_t value) { _maxUploadBytes.store(value); }
 
  protected:
   template <class T>
@@ -285,6 +292,7 @@ class ClientCore {
   std::optional<std::string> _baseUrl;
   engine::http::HttpClient* _httpClient;
   std::atomic<bool> _readResponseAsString{false};
+  std::atomic<std::size_t> _maxUploadBytes{kMaxUploadBytes};
   std::shared_ptr<ReadCall::Life> _life;
 };
 

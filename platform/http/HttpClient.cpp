@@ -80,7 +80,20 @@ struct Sink {
   bool headersDone = false;
   bool skipBody = false;
   bool cancelledAtHeaders = false;
+  std::optional<std::string> sourceError;  // why the body source stopped the transfer
 };
+
+std::size_t OnRead(char* buffer, std::size_t size, std::size_t count, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  try {
+    return sink->request->bodySource(buffer, size * count);
+  } catch (const std::exception& e) {
+    sink->sourceError = e.what();
+  } catch (...) {
+    sink->sourceError = "the body source failed";
+  }
+  return CURL_READFUNC_ABORT;
+}
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
@@ -248,13 +261,14 @@ Response PerformOn(CURL* curl, const Request& request, const ClientOptions& opti
   // No "Expect: 100-continue" round trip for bodies, and none of libcurl's default headers
   // that the request does not name.
   headerList = curl_slist_append(headerList, "Expect:");
+  if (request.bodySource && !request.bodySize) headerList = curl_slist_append(headerList, "Transfer-Encoding: chunked");
   if (!HasHeader(options.defaultHeaders, "Accept") && !HasHeader(request.headers, "Accept"))
     headerList = curl_slist_append(headerList, "Accept:");
   if (!HasHeader(options.defaultHeaders, "Content-Type") && !HasHeader(request.headers, "Content-Type"))
     headerList = curl_slist_append(headerList, "Content-Type:");
 
   Response response;
-  Sink sink{&response, transfer, request.maxResponseBytes, &request};
+  Sink sink{&response, transfer, request.maxResponseBytes, &request, 0, false, false, false, false, std::nullopt};
   char errorBuffer[CURL_ERROR_SIZE] = {0};
 
   curl_easy_reset(curl);
@@ -270,7 +284,10 @@ Response PerformOn(CURL* curl, const Request& request, const ClientOptions& opti
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(1, timeout.count())));
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(std::max<long long>(1, request.connectTimeout.count())));
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
+  // libcurl refuses an announced length beyond this before the head hook runs; with a hook the
+  // body may yet be skipped, so only OnBody's count of what is read holds the cap.
+  if (!request.onHeaders)
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
@@ -291,7 +308,14 @@ Response PerformOn(CURL* curl, const Request& request, const ClientOptions& opti
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
   } else {
     if (request.method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    if (!request.body.empty() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH") {
+    if (request.bodySource) {
+      curl_easy_setopt(curl, CURLOPT_POST, 1L);
+      curl_easy_setopt(curl, CURLOPT_READFUNCTION, &OnRead);
+      curl_easy_setopt(curl, CURLOPT_READDATA, &sink);
+      curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                       request.bodySize ? static_cast<curl_off_t>(*request.bodySize) : curl_off_t{-1});
+    } else if (!request.body.empty() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH") {
       curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
       curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
     }
@@ -311,6 +335,7 @@ Response PerformOn(CURL* curl, const Request& request, const ClientOptions& opti
   }
   if (code != CURLE_OK) {
     // A failure is a failure even after a success status: no status or headers go with it.
+    if (sink.sourceError) return finish(Fail(Error::InvalidRequest, *sink.sourceError));
     Error error = sink.cancelledAtHeaders ? Error::Cancelled : Classify(code, sink);
     std::string message = error == Error::TooLarge
                               ? "response larger than " + std::to_string(request.maxResponseBytes) + " bytes"

@@ -60,6 +60,12 @@ struct Request {
   std::chrono::milliseconds timeout{30000};         // whole transfer
   std::chrono::milliseconds connectTimeout{10000};
   std::size_t maxResponseBytes = 32u * 1024u * 1024u;
+  // A body produced while it goes out, in place of `body`: each call fills at most `size`
+  // bytes of `buffer` and gives how many, 0 at the end. A throw ends the transfer with
+  // Error::InvalidRequest and the thrown text. With `bodySize` the length is announced, else
+  // the body goes out chunked.
+  std::function<std::size_t(char* buffer, std::size_t size)> bodySource;
+  std::optional<std::uint64_t> bodySize;
   // A safe method that still changes state on the server (a claim sent as GET): no reuse.
   bool freshConnection = false;
   // Runs once, on the transferring thread, when the final response's headers have arrived

@@ -9,6 +9,7 @@
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/Contacts.h"
 #include "platform/render/Mesh.h"
 
 namespace engine {
@@ -63,6 +64,7 @@ struct ColliderSync {
             Rigidbody* b = ref.Get();
             if (!b->body_ || !w.HasRigidBody(b->body_)) continue;
             w.SetColliderLayer(w.BodyCollider(b->body_), b->gameObject()->layer());
+            SetBodySimulated(b->body_, b->gameObject()->activeInHierarchy());
         }
     }
 
@@ -146,7 +148,10 @@ struct ColliderSync {
 namespace {
 void InstallPhysicsHooks() {
     Physics::World().syncHook = [] { ColliderSync::Get().Push(); };
-    Physics::World().stepHook = [] { ColliderSync::Get().ReportTriggers(); };
+    Physics::World().stepHook = [] {
+        ColliderSync::Get().ReportTriggers();
+        ReportCollisionContacts();
+    };
     Engine::AddFrameHook(FramePhase::FixedStep, [] {
         if (Physics::GetSimulationMode() != SimulationMode::FixedUpdate) return;
         Physics::OnFixedStep(Time::fixedDeltaTime());

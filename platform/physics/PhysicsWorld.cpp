@@ -382,7 +382,7 @@ void PhysicsWorld::SetColliderPose(ColliderId id, glm::vec3 position, glm::quat 
         rb->getMotionState()->setWorldTransform(t);
         rb->activate(true);
     }
-    impl_->world.updateSingleAabb(c.object.get());
+    if (c.object->getBroadphaseHandle()) impl_->world.updateSingleAabb(c.object.get());  // not while parked
 }
 
 glm::vec3 PhysicsWorld::GetColliderPosition(ColliderId id) const {
@@ -397,7 +397,14 @@ void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
 }
 int PhysicsWorld::GetColliderLayer(ColliderId id) const { return impl_->Get(id).layer; }
 void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) { impl_->Get(id).enabled = enabled; }
-void PhysicsWorld::SetColliderTrigger(ColliderId id, bool trigger) { impl_->Get(id).trigger = trigger; }
+void PhysicsWorld::SetColliderTrigger(ColliderId id, bool trigger) {
+    auto& c = impl_->Get(id);
+    c.trigger = trigger;
+    // A trigger reports overlaps but stops no rigid body.
+    int flags = c.object->getCollisionFlags();
+    c.object->setCollisionFlags(trigger ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
+                                        : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+}
 void* PhysicsWorld::GetColliderOwner(ColliderId id) const { return impl_->Get(id).owner; }
 BodyId PhysicsWorld::GetColliderBody(ColliderId id) const { return impl_->Get(id).body; }
 std::size_t PhysicsWorld::ColliderCount() const { return impl_->colliders.size(); }
@@ -416,6 +423,14 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
     c.object->setWorldTransform(impl_->Pose(c, position, rotation));
     impl_->world.updateSingleAabb(c.object.get());
 }
+
+btDiscreteDynamicsWorld& PhysicsWorld::NativeWorld() { return impl_->world; }
+btCollisionObject* PhysicsWorld::NativeObject(ColliderId id) const {
+    auto it = impl_->colliders.find(id);
+    return it == impl_->colliders.end() ? nullptr : it->second.object.get();
+}
+bool PhysicsWorld::IsColliderEnabled(ColliderId id) const { return impl_->Get(id).enabled; }
+bool PhysicsWorld::IsColliderTrigger(ColliderId id) const { return impl_->Get(id).trigger; }
 
 std::vector<ColliderId> PhysicsWorld::Overlapping(ColliderId id) {
     Sync();

@@ -14,6 +14,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+
 namespace engine {
 
 // Who advances the physics world.
@@ -158,6 +161,12 @@ public:
 
     // The longest distance a cast travels when asked for an unlimited one.
     static constexpr float MaxCastDistance = 1.0e6f;
+
+    // Bullet's own objects, for the physics pieces that live beside this facade.
+    btDiscreteDynamicsWorld& NativeWorld();
+    btCollisionObject* NativeObject(ColliderId id) const;  // nullptr for an unknown collider
+    bool IsColliderEnabled(ColliderId id) const;
+    bool IsColliderTrigger(ColliderId id) const;
 
     struct Impl;  // Bullet's side; public only so the query callbacks can reach it
 

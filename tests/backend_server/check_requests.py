@@ -20,6 +20,8 @@ Exit status 0 when every request is right, 1 otherwise, 2 on bad input.
 
 import argparse
 import base64
+import email.parser
+import email.policy
 import json
 import os
 import re
@@ -232,24 +234,52 @@ def check_multipart(req, types, file):
     head, sep, data = inner.partition(b"\r\n\r\n")
     if not sep:
         return problems + ["the part has no head"]
-    part = {}
-    for line in head.split(b"\r\n"):
-        n, _, v = line.partition(b":")
-        part[n.strip().lower()] = v.strip()
-    name = b64(file["name"])
-    disposition = b'form-data; name=file; filename=' + name + b"; filename*=utf-8''" + encode(name).encode()
-    quoted = b'form-data; name="file"; filename="' + name + b"\"; filename*=utf-8''" + encode(name).encode()
-    if part.get(b"content-disposition") not in (disposition, quoted):
-        problems.append("Content-Disposition %r, expected %r" % (part.get(b"content-disposition"), quoted))
+    # The part's head as an independent MIME parser reads it (the file name decoded from its
+    # quoted, RFC 2047 or RFC 2231 forms).
+    part = parse_part_head(boundary, head)
+    if part is None:
+        return problems + ["the part head %r is not readable as MIME" % head[:200]]
+    name = b64(file["name"]).decode("utf-8")
+    raw_lines = [line for line in head.split(b"\r\n") if line.lower().startswith(b"content-disposition:")]
+    disposition = raw_lines[0].partition(b":")[2].strip().decode("utf-8", "replace") if raw_lines else None
+    if part.get_content_disposition() != "form-data" or part.get_param("name", header="content-disposition") != "file":
+        problems.append("Content-Disposition %r, expected form-data with name file" % disposition)
+    if part.get_filename() != name:
+        problems.append("Content-Disposition %r gives the file name %r, expected %r" % (disposition, part.get_filename(), name))
+    # A reader that knows only the plain parameter must get the name too.
+    plain = re.sub(r";\s*filename\*=[^;]*", "", disposition or "")
+    plain_part = parse_part_head(boundary, b"Content-Disposition: " + plain.encode("utf-8"))
+    if "filename*=" not in (disposition or ""):
+        problems.append("Content-Disposition %r lacks filename*" % disposition)
+    elif plain_part is None or plain_part.get_filename() != name:
+        problems.append("Content-Disposition %r: its plain filename reads as %r, expected %r"
+                        % (disposition, plain_part and plain_part.get_filename(), name))
+    if len(raw_lines) != 1:
+        problems.append("expected exactly one Content-Disposition in the part")
     want_type = file.get("contentType")
+    type_lines = [line for line in head.split(b"\r\n") if line.lower().startswith(b"content-type:")]
+    got_type = type_lines[0].partition(b":")[2].strip().decode("latin-1") if type_lines else None
+    if len(type_lines) > 1:
+        problems.append("more than one part Content-Type")
     if want_type:
-        if part.get(b"content-type") != want_type.encode():
-            problems.append("part Content-Type %r, expected %r" % (part.get(b"content-type"), want_type))
-    elif b"content-type" in part:
-        problems.append("part Content-Type %r, expected none" % part[b"content-type"])
+        if got_type != want_type:
+            problems.append("part Content-Type %r, expected %r" % (got_type, want_type))
+    elif got_type is not None:
+        problems.append("part Content-Type %r, expected none" % got_type)
     if data != b64(file["data"]):
         problems.append("file data %r, expected %r" % (data[:100], b64(file["data"])[:100]))
     return problems
+
+
+def parse_part_head(boundary, head):
+    raw = (b"Content-Type: multipart/form-data; boundary=" + boundary + b"\r\n\r\n--" + boundary + b"\r\n" + head +
+           b"\r\n\r\n\r\n--" + boundary + b"--\r\n")
+    try:
+        message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(raw)
+        parts = list(message.iter_parts())
+        return parts[0] if len(parts) == 1 and not parts[0].defects else None
+    except Exception:  # the parser's own failures: the head is not MIME
+        return None
 
 
 def shape_files(paths):

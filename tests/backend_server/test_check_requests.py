@@ -68,6 +68,22 @@ GOOD_UPLOAD = http("POST /api/portals/import HTTP/1.1", "Host: h",
 UPLOAD_FILE = {"name": b("portals.csv"), "contentType": "text/csv", "data": b("name,lat\nA,1\n")}
 
 
+def upload_named(disposition):
+    part = (b"--" + BOUNDARY.encode() + b"\r\nContent-Disposition: " + disposition + b"\r\n\r\nx\r\n--" +
+            BOUNDARY.encode() + b"--\r\n")
+    return http("POST /api/portals/import HTTP/1.1", "Host: h", "Content-Type: multipart/form-data; boundary=" + BOUNDARY,
+                "Content-Length: %d" % len(part), body=part)
+
+
+# A name with a quote, a backslash and non-ASCII text: escaped in the quoted form, RFC 2047 for
+# the plain parameter, RFC 2231 for the extended one.
+ODD_NAME = "a\"b\\c \u00e9.csv"
+ODD_FILE = {"name": b(ODD_NAME), "contentType": None, "data": b("x")}
+ODD_ESCAPED = b'form-data; name=file; filename="a\\"b\\\\c.csv"; filename*=utf-8\'\'a%22b%5Cc.csv'
+ODD_ENCODED = (b'form-data; name=file; filename="=?utf-8?B?' + base64.b64encode(ODD_NAME.encode()) +
+               b'?="; filename*=utf-8\'\'' + check_requests.encode(ODD_NAME.encode()).encode())
+
+
 def problems(s):
     return check_requests.check(TABLE, s)
 
@@ -81,6 +97,8 @@ class RightRequests(unittest.TestCase):
             shape(TERMS, GOOD_TERMS),
             shape(TILE, GOOD_TILE, **TILE_ARGS),
             shape(UPLOAD, GOOD_UPLOAD, file=UPLOAD_FILE),
+            shape(UPLOAD, upload_named(ODD_ENCODED), file=ODD_FILE),
+            shape(UPLOAD, upload_named(ODD_ESCAPED), file=dict(ODD_FILE, name=b('a"b\\c.csv'))),
             # A chunked JSON body is the same body.
             shape(UPDATE, http("PATCH /api/settings HTTP/1.1", "Host: h", "Accept: application/json",
                                "Content-Type: application/json", "Transfer-Encoding: chunked",
@@ -140,6 +158,11 @@ class WrongRequests(unittest.TestCase):
             ("part Content-Type", shape(UPLOAD, GOOD_UPLOAD, file=dict(UPLOAD_FILE, contentType=None))),
             ("file data", shape(UPLOAD, GOOD_UPLOAD, file=dict(UPLOAD_FILE, data=b("other")))),
             ("Content-Disposition", shape(UPLOAD, GOOD_UPLOAD, file=dict(UPLOAD_FILE, name=b("file")))),
+            ("its plain filename reads as", shape(UPLOAD, upload_named(
+                b'form-data; name=file; filename="a"b\\c.csv"; filename*=utf-8\'\'a%22b%5Cc.csv'),
+                file=dict(ODD_FILE, name=b('a"b\\c.csv')))),
+            ("lacks filename*", shape(UPLOAD, upload_named(b'form-data; name=file; filename="x.csv"'),
+                                      file=dict(ODD_FILE, name=b("x.csv")))),
         ]
         for expected, c in cases:
             with self.subTest(expected):

@@ -176,6 +176,15 @@ TEST(HttpTransportRules, HeadHookSeesTheFinalHeadersAndCanSkipTheBody) {
     EXPECT_EQ(r.body, keep ? "0123456789" : "");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "a skipped body is not waited for";
   }
+  // The cap is on what is read: a body announced beyond it can still be skipped.
+  for (bool keep : {true, false}) {
+    Request request = Make("GET", server.Url("/full"));
+    request.maxResponseBytes = 5;
+    request.onHeaders = [&](int, const Headers&) { return keep; };
+    Response r = Perform(request, {}, nullptr);
+    EXPECT_EQ(r.error, keep ? Error::TooLarge : Error::None) << r.errorMessage;
+    EXPECT_EQ(r.status, keep ? 0 : 201);
+  }
 }
 
 TEST(HttpTransportRules, CancelBeforeHeadersTakesEffectOnlyBeforeThem) {

@@ -1,0 +1,218 @@
+// The story's screens over the world: once the fly-over has landed, the HUD comes up with a
+// quest manager, the quest screen and the cats screen. A scripted player taps the HUD's quest
+// button, claims the finished quest, closes the screen, opens the cats screen and closes it;
+// then a character's talk starts and the player taps through it. With --screenshot F the
+// screens are written to F-quests.png, F-cats.png and F-conversation.png.
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+#include "apps/ombrel/App.h"
+#include "framework/services/BuildSettings.h"
+#include "framework/ui/CustomControls.h"
+#include "platform/Debug.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/Task.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screenshot.h"
+#include "platform/ui/UIDocument.h"
+#include "story/conversations/CharacterConversation.h"
+#include "worldmap/hud/HUD.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using engine::Debug;
+using namespace engine::UIElements;
+
+constexpr const char* kScene = "StoryScreens";
+
+std::filesystem::path Beside(const std::filesystem::path& file, const std::string& suffix) {
+  std::filesystem::path out = file;
+  out.replace_filename(file.stem().string() + "-" + suffix + (file.has_extension() ? file.extension().string() : ".png"));
+  return out;
+}
+
+void Write(const std::string& suffix, const char* what) {
+  const auto& file = ScreenshotPath();
+  if (file.empty()) return;
+  try {
+    UIRuntime::MainPanel().Update();
+    RenderPanelToPng(UIRuntime::MainPanel(), Beside(file, suffix).string());
+    Debug::Log(fmt::format("[Story] screenshot of {} written to {}", what, Beside(file, suffix).string()));
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("[Story] ") + e.what());
+  }
+}
+
+LocalQuestPtr Quest(const std::string& id, const std::string& title, OmbrelApi::ECharacterQuestStatus status) {
+  auto q = std::make_shared<LocalQuestSO>();
+  q->questId = id;
+  q->title = title;
+  q->description = "Find the cat near the portal";
+  q->status = status;
+  for (int i = 0; i < 2; ++i) {
+    LocalQuestSO::ObjectiveData o;
+    o.title = i == 0 ? "Check in at the portal" : "Pop the bubbles";
+    o.target = i == 0 ? 1 : 3;
+    o.progress = status == OmbrelApi::ECharacterQuestStatus::Completed ? o.target : 1;
+    o.completed = status == OmbrelApi::ECharacterQuestStatus::Completed;
+    q->objectives.push_back(o);
+  }
+  q->sap = 25;
+  q->fire = 3;
+  q->merlion = status == OmbrelApi::ECharacterQuestStatus::Completed;
+  return q;
+}
+
+// Taps the centre of an element on the screen panel, as a finger would.
+void TapOn(VisualElement* e) {
+  if (!e) return;
+  UIRuntime::MainPanel().Update();
+  Rect r = e->worldBound();
+  VisualElement* top = UIRuntime::MainPanel().Pick({r.x + r.width / 2, r.y + r.height / 2});
+  Debug::Log(fmt::format("[Story] tap on {} reaches {}", e->name, top ? top->name + "/" + top->typeName() : "nothing"));
+  UIRuntime::MainPanel().Click(*e);
+}
+
+class StoryScreensPlayer : public engine::MonoBehaviour {
+ public:
+  engine::UIDocument* hud = nullptr;
+  engine::UIDocument* quests = nullptr;
+  engine::UIDocument* cats = nullptr;
+  engine::UIDocument* dialog = nullptr;
+  engine::Ref<Character_Conversations::CharacterConversation> character;
+  void Start() override { StartCoroutine(Play()); }
+
+ private:
+  engine::Task<void> Play() {
+    co_await engine::WaitSeconds(1);
+    TapOn(hud->rootVisualElement()->Q("quests-button"));
+    co_await engine::WaitSeconds(1);
+    TapOn(quests->rootVisualElement()->Q("claim-button"));
+    co_await engine::WaitSeconds(0.5);
+    Write("quests", "the quest screen");
+    TapOn(quests->rootVisualElement()->Q("ButtonRounded"));
+    co_await engine::WaitSeconds(0.5);
+    TapOn(hud->rootVisualElement()->Q("Leaderboard-button"));
+    co_await engine::WaitSeconds(1);
+    Write("cats", "the cats screen");
+    TapOn(cats->rootVisualElement()->Q("ButtonRounded"));
+    co_await engine::WaitSeconds(0.5);
+    // The story starts the character's talk; the player reads it with taps on the panel.
+    if (!character) co_return;
+    auto over = std::make_shared<bool>(false);
+    character->OnDialogFinished.Add([over] { *over = true; });
+    character->StartDialog();
+    co_await engine::WaitSeconds(2.6);
+    Write("conversation", "a conversation");
+    for (int i = 0; i < 40 && !*over; ++i) {
+      TapOn(dialog->rootVisualElement()->Q("DialogPanel"));
+      co_await engine::WaitSeconds(0.4);
+      if (auto* button = dialog->rootVisualElement()->Q("Button1"); button && button->parent() &&
+          dialog->rootVisualElement()->Q("ButtonsScroll")->ClassListContains("show-buttons"))
+        TapOn(button);
+    }
+    Debug::Log(*over ? "[Story] the conversation ended" : "[Story] the conversation did not end");
+  }
+};
+
+void BuildScene(const std::filesystem::path& ui, engine::Scene) {
+  auto load = [&](const std::string& rel) { return VisualTreeAsset::LoadFromFile((ui / rel).string()); };
+  auto* managerObject = engine::GameObject::Create("QuestsManager");
+  auto* manager = managerObject->AddConfiguredComponent<QuestsManager>([](QuestsManager& m) {
+    m._localQuests = {Quest("story-merlion", "Meet Mochi at the Merlion", OmbrelApi::ECharacterQuestStatus::Completed),
+                      Quest("story-wheel", "Ride to the great wheel", OmbrelApi::ECharacterQuestStatus::In_progress)};
+  });
+  auto* questObject = engine::GameObject::Create("QuestUI");
+  auto* questDoc = questObject->AddConfiguredComponent<engine::UIDocument>([&](engine::UIDocument& d) {
+    d.visualTreeAsset = load("QuestScreen/QuestScreen.uxml");
+    d.sortingOrder = 40;
+  });
+  auto* questUi = questObject->AddConfiguredComponent<QuestUI>([&](QuestUI& q) {
+    q.templates = QuestUITemplates::LoadFrom((ui / "QuestScreen").string());
+    q._questsManager = manager;
+  });
+  std::string partner = Ombrel::BuildSettings::Current().Link("partner");
+  std::vector<PawFriendsInfoPtr> catRecords;
+  for (const char* name : {"Mochi", "Kaya", "Pepper", "Tofu"}) {
+    auto cat = std::make_shared<PawFriendsInfoSo>();
+    cat->Name = name;
+    cat->Description = std::string(name) + " naps by the bay and loves a chase.";
+    cat->Chips = {"Playful", "Curious", "Bay", "Night owl"};
+    cat->Url = partner;
+    catRecords.push_back(cat);
+  }
+  catRecords[0]->IsLocked = false;
+  auto* catsObject = engine::GameObject::Create("PawFriendsUI");
+  auto* catsDoc = catsObject->AddConfiguredComponent<engine::UIDocument>([&](engine::UIDocument& d) {
+    d.visualTreeAsset = load("PawFriends/PawFriends.uxml");
+    d.sortingOrder = 41;
+  });
+  auto* catsUi = catsObject->AddConfiguredComponent<PawFriendsUI>([&](PawFriendsUI& p) {
+    p.catCardTemplate = load("PawFriends/CatCard.uxml");
+    p.pawFriendsInfoSos = catRecords;
+  });
+  auto* hudObject = engine::GameObject::Create("HUD");
+  auto* hudDoc = hudObject->AddConfiguredComponent<engine::UIDocument>([&](engine::UIDocument& d) {
+    d.visualTreeAsset = load("HUD/HUD.uxml");
+    d.sortingOrder = 30;
+  });
+  hudObject->AddConfiguredComponent<HUD>([&](HUD& h) {
+    h._questUI = questUi;
+    h._pawFriendsUI = catsUi;
+  });
+  // A character with its talk on the conversation view.
+  engine::Ref<Character_Conversations::CharacterConversation> character;
+  std::ifstream graphFile(ui.parent_path() / "remote" / "story" / "dialogs" / "velmora_intro.json");
+  std::stringstream text;
+  text << graphFile.rdbuf();
+  Tellweave::DialogGraphLoad loaded;
+  try {
+    loaded = Tellweave::LoadDialogGraph(text.str());
+  } catch (const std::exception& e) {
+    Debug::LogWarning(std::string("[Story] the intro dialogue cannot be read: ") + e.what());
+  }
+  engine::UIDocument* dialogDoc = nullptr;
+  if (loaded.graph) {
+    auto* dialogObject = engine::GameObject::Create("DialogUI");
+    auto* runner = dialogObject->AddComponent<Tellweave::DialogBehaviour>();
+    dialogDoc = dialogObject->AddConfiguredComponent<engine::UIDocument>([&](engine::UIDocument& d) {
+      d.visualTreeAsset = load("Dialog/Dialog.uxml");
+      d.sortingOrder = 50;
+    });
+    dialogObject->AddComponent<Character_Conversations::DialogDisplayerUI>();
+    auto* npcObject = engine::GameObject::Create("Sky");
+    auto* cam = engine::GameObject::Create("Sky-VCam", npcObject->transform());
+    cam->SetActive(false);
+    character = npcObject->AddConfiguredComponent<Character_Conversations::CharacterConversation>(
+        [&](Character_Conversations::CharacterConversation& c) {
+          c._behaviour = runner;
+          c._dialogs = {loaded.graph};
+          c.VCam = cam;
+        });
+  } else {
+    Debug::LogWarning("[Story] no dialogue graph to play; the run shows no conversation");
+  }
+  engine::GameObject::Create("StoryScreensPlayer")->AddConfiguredComponent<StoryScreensPlayer>([&](StoryScreensPlayer& p) {
+    p.hud = hudDoc;
+    p.quests = questDoc;
+    p.cats = catsDoc;
+    p.dialog = dialogDoc;
+    p.character = character;
+  });
+}
+
+const bool registered = ombrel::app::AddStartStep(75, "story screens", [](ombrel::app::Context& c) {
+  std::filesystem::path ui = c.options.assets / "ui";
+  if (!std::filesystem::is_directory(ui / "QuestScreen")) return;
+  OmbrelUI::RegisterCustomControls();
+  engine::SceneRegistry::Register(kScene, [ui](engine::Scene s) { BuildScene(ui, s); });
+  ombrel::app::OnCue(ombrel::app::kFlyoverDone, [] { engine::SceneManager::LoadScene(kScene, engine::LoadSceneMode::Additive); });
+});
+
+}  // namespace
