@@ -1,6 +1,8 @@
 #include "citylayers/CityGenerator.h"
 
 #include "citylayers/Coastline.h"
+#include "citylayers/MapBuildings.h"
+#include "citylayers/RoofBuilder.h"
 #include "citylayers/MapRoads.h"
 #include "citylayers/MapSurfaces.h"
 #include "citylayers/ShapeMeshes.h"
@@ -147,7 +149,79 @@ RoadProfile DefaultRoadProfile() {
     return p;
 }
 
-CityGenerator::CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profile, RoadProfile roadProfile) {
+BuildingProfile DefaultBuildingProfile() {
+    struct Type {
+        const char* name;
+        unsigned colour;
+        int levels;
+        ROOF roof;
+        std::vector<std::pair<const char*, const char*>> tags;
+    };
+    // The first type is the default of plain "building" tags.
+    const std::vector<Type> types = {
+        {"Building", 0xd9d0c9, 2, ROOF::Hipped, {{"building", "yes"}}},
+        {"House", 0xd9c6b8, 2, ROOF::Hipped,
+         {{"building", "house"}, {"building", "detached"}, {"building", "semidetached_house"}, {"building", "terrace"},
+          {"building", "bungalow"}}},
+        {"Residential", 0xcfc2b8, 4, ROOF::Hipped, {{"building", "residential"}, {"building", "apartments"}}},
+        {"Commercial", 0xe3c4c0, 3, ROOF::Flat, {{"building", "commercial"}, {"building", "retail"}, {"building", "office"}}},
+        {"Industrial", 0xd6c8d6, 2, ROOF::Flat, {{"building", "industrial"}, {"building", "warehouse"}}},
+        {"Civic", 0xd4b8a8, 3, ROOF::Hipped,
+         {{"amenity", "school"}, {"building", "school"}, {"building", "public"}, {"building", "church"},
+          {"amenity", "place_of_worship"}}},
+        {"Garage", 0xc8c8c8, 1, ROOF::Flat, {{"building", "garage"}, {"building", "garages"}, {"building", "shed"}}},
+    };
+    BuildingProfile p;
+    for (size_t i = 0; i < types.size(); ++i) {
+        Building b(static_cast<int32_t>(i));
+        b.name = types[i].name;
+        b.colour = Hex(types[i].colour);
+        b.levels = types[i].levels;
+        p.buildings.push_back(b);
+        p.roofs.push_back(types[i].roof);
+        for (const auto& [k, v] : types[i].tags) {
+            ObjectTag rule;
+            rule.tag = OSM_Tag(k, v);
+            rule.index = static_cast<int32_t>(i);
+            p.buildingTags.push_back(rule);
+        }
+    }
+    return p;
+}
+
+IconProfile DefaultIconProfile() {
+    IconProfile p;
+    auto rule = [](const char* k, const char* v, int index) {
+        ObjectTag t;
+        t.tag = OSM_Tag(k, v);
+        t.index = index;
+        return t;
+    };
+    const std::vector<std::pair<const char*, std::vector<std::pair<const char*, const char*>>>> entities = {
+        {"Bench", {{"amenity", "bench"}, {"leisure", "picnic_table"}}},
+        {"Post box", {{"amenity", "post_box"}}},
+        {"Bus stop", {{"highway", "bus_stop"}, {"public_transport", "platform"}}},
+        {"Waste basket", {{"amenity", "waste_basket"}, {"amenity", "recycling"}}},
+        {"Shop", {{"shop", ""}}},
+        {"Food", {{"amenity", "restaurant"}, {"amenity", "cafe"}, {"amenity", "fast_food"}, {"amenity", "pub"}}},
+        {"Street lamp", {{"highway", "street_lamp"}}},
+        {"Crossing", {{"highway", "crossing"}}},
+    };
+    for (size_t i = 0; i < entities.size(); ++i) {
+        Entity e(static_cast<int32_t>(i));
+        e.name = entities[i].first;
+        p.entities.push_back(e);
+        for (const auto& [k, v] : entities[i].second) p.entityTags.push_back(rule(k, v, static_cast<int>(i)));
+    }
+    Tree tree(0);
+    tree.name = "Tree";
+    p.trees.push_back(tree);
+    p.treeTags.push_back(rule("natural", "tree", 0));
+    return p;
+}
+
+CityGenerator::CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profile, RoadProfile roadProfile,
+                             BuildingProfile buildingProfile, IconProfile iconProfile) {
     double minLat = std::numeric_limits<double>::infinity(), minLon = minLat, maxLat = -minLat, maxLon = -minLat;
     for (const auto& n : db->mapNodes) {
         if (!std::isfinite(n.location.latitude) || !std::isfinite(n.location.longitude)) continue;
@@ -183,6 +257,22 @@ CityGenerator::CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profil
     roads_ = roadsObject->AddComponent<MapRoads>();
     for (auto& r : roadProfile.roads) roads_->roads.push_back(std::make_shared<Road>(std::move(r)));
     roads_->roadTags = std::move(roadProfile.roadTags);
+    auto* buildingsObject = engine::GameObject::Create("Buildings", root_->transform());
+    buildings_ = buildingsObject->AddComponent<MapBuildings>();
+    for (auto& b : buildingProfile.buildings) buildings_->buildings.push_back(std::make_shared<Building>(std::move(b)));
+    buildings_->buildingTags = std::move(buildingProfile.buildingTags);
+    buildings_->clipWithRoads = buildingProfile.clipWithRoads;
+    roofs_ = std::move(buildingProfile.roofs);
+    roofPitch_ = buildingProfile.roofPitch;
+    roofOverhang_ = buildingProfile.roofOverhang;
+    auto* entitiesObject = engine::GameObject::Create("Entities", root_->transform());
+    entities_ = entitiesObject->AddComponent<MapEntities>();
+    for (auto& e : iconProfile.entities) entities_->entities.push_back(std::make_shared<Entity>(std::move(e)));
+    entities_->entityTags = std::move(iconProfile.entityTags);
+    auto* treesObject = engine::GameObject::Create("Trees", root_->transform());
+    trees_ = treesObject->AddComponent<MapTrees>();
+    for (auto& t : iconProfile.trees) trees_->trees.push_back(std::make_shared<Tree>(std::move(t)));
+    trees_->treeTags = std::move(iconProfile.treeTags);
     map_ = root_->AddComponent<Map>();
     Map::SetInstance(map_);
     LayerManager::SetInstance(layers_);
@@ -239,6 +329,36 @@ void CityGenerator::Run(const ProgressCallback& progress) {
         if (progress) progress(roadStep);
     }
 
+    buildings_->failedElements = 0;
+    buildings_->Process();
+    failures_ += buildings_->failedElements;
+    const auto buildings = buildings_->GetMapBuildings(true);
+    GenerationStep buildingStep{"buildings", 0, buildings.size()};
+    for (MapBuilding* b : buildings) {
+        b->CalculatePlot(true);
+        ++buildingStep.done;
+        if (progress) progress(buildingStep);
+    }
+
+    GenerationStep roofStep{"roofs", 0, buildings.size()};
+    for (MapBuilding* b : buildings) {
+        const ROOF fallback =
+            b->type >= 0 && static_cast<size_t>(b->type) < roofs_.size() ? roofs_[static_cast<size_t>(b->type)] : ROOF::Flat;
+        const ROOF kind = RoofFromTags(*b, fallback);
+        try {
+            BuildRoof(*b, kind, roofPitch_, kind == ROOF::Hipped ? roofOverhang_ : 0.0f,
+                      kind == ROOF::Hipped ? CornerType::Angles : CornerType::Squared);
+        } catch (const std::exception& e) {
+            ++failures_;
+            LogWarning("BuildRoof - " + b->gameObject()->name() + " failed: " + e.what());
+        }
+        ++roofStep.done;
+        if (progress) progress(roofStep);
+    }
+
+    entities_->Process();
+    trees_->Process();
+
     // Meshes placed along the shapes of the layers made so far.
     GenerationStep meshes{"shape meshes", 0, 1};
     auto built = BuildShapeMeshes(*surfaces_, *data_);
@@ -248,7 +368,9 @@ void CityGenerator::Run(const ProgressCallback& progress) {
     if (progress) progress(meshes);
 }
 
-std::vector<Layer> CityGenerator::Layers() const { return {SurfaceLayer(), RoadLayer(), shapeMeshLayer_}; }
+std::vector<Layer> CityGenerator::Layers() const {
+    return {SurfaceLayer(), RoadLayer(), BuildingLayer(), RoofLayer(), EntityLayer(), TreeLayer(), shapeMeshLayer_};
+}
 
 namespace {
 Ring ToRing(const ClipperLib::Path& path, glm::dvec2 shift) {
@@ -314,6 +436,111 @@ Layer CityGenerator::RoadLayer() const {
         o.properties["speed_limit"] = r->speedLimit;
         o.properties["water"] = roads_->IsWater(r);
         if (r->streetName && !r->streetName->empty()) o.properties["street"] = *r->streetName;
+        layer.objects.push_back(std::move(o));
+    }
+    return layer;
+}
+
+Layer CityGenerator::BuildingLayer() const {
+    Layer layer;
+    layer.name = "buildings";
+    for (MapBuilding* b : buildings_->GetMapBuildings(true)) {
+        LayerObject o;
+        o.name = b->gameObject()->name();
+        o.osmId = b->SourceId();
+        o.osmType = b->relation ? "relation" : (b->way ? "way" : "");
+        const Building* type = buildings_->GetBuilding(b->type);
+        o.typeName = type ? type->name : "";
+        o.colour = type ? type->colour : engine::Color{0, 0, 0, 1};
+        if (auto* f = b->GetComponent<engine::MeshFilter>()) o.mesh = f->sharedMesh;
+        for (const auto& path : b->poly) o.rings.push_back(ToRing(path, glm::dvec2(0.0)));
+        o.properties["layer"] = b->layer;
+        o.properties["start_height"] = b->startHeight;
+        o.properties["height"] = b->height;
+        if (type && type->levelHeight > 0.0f)
+            o.properties["levels"] = static_cast<int>(std::lround(b->height / type->levelHeight));
+        o.properties["plot_length"] = b->plotLength;
+        o.properties["plot_depth"] = b->plotDepth;
+        o.properties["plot_angle"] = b->plotAngle;
+        if (!b->buildingName.empty()) o.properties["building_name"] = b->buildingName;
+        layer.objects.push_back(std::move(o));
+    }
+    return layer;
+}
+
+namespace {
+template <class Icon, class Type>
+LayerObject IconObject(Icon& icon, const Type* type) {
+    LayerObject o;
+    o.name = icon.gameObject()->name();
+    o.osmId = icon.node ? icon.node->unique_id : 0;
+    o.osmType = icon.node ? "node" : "";
+    o.typeName = type ? type->name : "";
+    const glm::vec3 at = icon.transform()->position();
+    o.points.emplace_back(at.x, at.z);
+    return o;
+}
+}  // namespace
+
+namespace {
+template <class Icon, class Lookup, class Name>
+Layer IconLayer(const char* name, const std::vector<Icon*>& icons, Lookup lookup, Name iconName, const char* nameKey) {
+    Layer layer;
+    layer.name = name;
+    for (Icon* i : icons) {
+        LayerObject o = IconObject(*i, lookup(i->type));
+        if (!iconName(*i).empty()) o.properties[nameKey] = iconName(*i);
+        layer.objects.push_back(std::move(o));
+    }
+    return layer;
+}
+}  // namespace
+
+Layer CityGenerator::EntityLayer() const {
+    return IconLayer(
+        "entities", entities_->GetMapEntities(true), [&](int id) { return entities_->GetEntity(id); },
+        [](const MapEntity& e) -> const std::string& { return e.entityName; }, "entity_name");
+}
+
+Layer CityGenerator::TreeLayer() const {
+    return IconLayer(
+        "trees", trees_->GetMapTrees(true), [&](int id) { return trees_->GetTree(id); },
+        [](const MapTree& t) -> const std::string& { return t.treeName; }, "tree_name");
+}
+
+Layer CityGenerator::RoofLayer() const {
+    Layer layer;
+    layer.name = "roofs";
+    for (MapBuilding* b : buildings_->GetMapBuildings(true)) {
+        Plot* plot = b->GetComponentInChildren<Plot>(true);
+        if (!plot) continue;
+        auto* f = plot->GetComponent<engine::MeshFilter>();
+        if (!f || !f->sharedMesh || f->sharedMesh->triangles.empty()) continue;
+        LayerObject o;
+        o.name = b->gameObject()->name();
+        o.osmId = b->SourceId();
+        o.osmType = b->relation ? "relation" : (b->way ? "way" : "");
+        const Building* type = buildings_->GetBuilding(b->type);
+        o.typeName = type ? type->name : "";
+        o.colour = engine::Color{0.62f, 0.33f, 0.25f, 1.0f};
+        o.mesh = f->sharedMesh;
+        std::vector<std::vector<glm::vec2>> outlines, holes;
+        Plot::CalculateRoofShapes(b->GetComponents<Shape>(), plot->roofOverhang, plot->roofCorner, outlines, holes, true);
+        for (const auto* rings : {&outlines, &holes})
+            for (const auto& ring : *rings) {
+                Ring r;
+                for (const auto& p : ring) r.emplace_back(p.x, p.y);
+                o.rings.push_back(std::move(r));
+            }
+        // A hipped roof rises above its base; a flat one lies on it.
+        float top = plot->roofAltitude;
+        for (const auto& v : f->sharedMesh->vertices) top = std::max(top, v.y);
+        const bool hipped = top > plot->roofAltitude + 1e-3f;
+        o.properties["roof"] = hipped ? "hipped" : "flat";
+        o.properties["pitch"] = plot->roofPitch;
+        o.properties["overhang"] = plot->roofOverhang;
+        o.properties["altitude"] = plot->roofAltitude;
+        o.properties["ridge"] = top;
         layer.objects.push_back(std::move(o));
     }
     return layer;

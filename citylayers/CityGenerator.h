@@ -4,6 +4,9 @@
 // the layer writer. Later layers (roads, buildings, features, icons) join Run and Layers.
 
 #include "citylayers/LayerWriter.h"
+#include "citylayers/MapBuildings.h"
+#include "citylayers/MapIcons.h"
+#include "citylayers/Plot.h"
 
 #include "citymodel/Database.h"
 #include "citymodel/LayerTypes.h"
@@ -30,6 +33,7 @@ namespace Metrofab::Layers {
 class Coastline;
 class MapSurfaces;
 class MapRoads;
+class MapBuildings;
 
 // The surface types and tag rules the tool generates with; type ids equal list positions.
 struct SurfaceProfile {
@@ -47,6 +51,28 @@ struct RoadProfile {
 };
 RoadProfile DefaultRoadProfile();
 
+// The building types and tag rules; type ids equal list positions. Buildings are cut away
+// from the roads.
+struct BuildingProfile {
+    std::vector<Building> buildings;
+    std::vector<ObjectTag> buildingTags;
+    bool clipWithRoads = true;
+    // Roof kind per type (by position; missing entries are flat), unless the tags ask for one.
+    std::vector<ROOF> roofs;
+    int roofPitch = 6;
+    float roofOverhang = 0.3f;
+};
+BuildingProfile DefaultBuildingProfile();
+
+// The entity and tree types and tag rules of the icon layers; type ids equal list positions.
+struct IconProfile {
+    std::vector<Entity> entities;
+    std::vector<ObjectTag> entityTags;
+    std::vector<Tree> trees;
+    std::vector<ObjectTag> treeTags;
+};
+IconProfile DefaultIconProfile();
+
 struct GenerationStep {
     std::string layer;  // "surfaces", ...
     size_t done = 0;
@@ -61,7 +87,9 @@ public:
     // Builds the map root for the database: origin at the south-west corner of its nodes, a
     // map area of 512 m tiles that covers them.
     CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profile = DefaultSurfaceProfile(),
-                  RoadProfile roadProfile = DefaultRoadProfile());
+                  RoadProfile roadProfile = DefaultRoadProfile(),
+                  BuildingProfile buildingProfile = DefaultBuildingProfile(),
+                  IconProfile iconProfile = DefaultIconProfile());
     ~CityGenerator();
     CityGenerator(const CityGenerator&) = delete;
     CityGenerator& operator=(const CityGenerator&) = delete;
@@ -77,6 +105,10 @@ public:
     std::vector<Layer> Layers() const;
     Layer SurfaceLayer() const;
     Layer RoadLayer() const;
+    Layer BuildingLayer() const;
+    Layer RoofLayer() const;
+    Layer EntityLayer() const;
+    Layer TreeLayer() const;
     // Fences stretched along the outlines of the fenced surface types (made by Run).
     const Layer& ShapeMeshLayer() const { return shapeMeshLayer_; }
 
@@ -84,6 +116,9 @@ public:
     Data& data() const { return *data_; }
     MapSurfaces& surfaces() const { return *surfaces_; }
     MapRoads& roads() const { return *roads_; }
+    MapBuildings& buildings() const { return *buildings_; }
+    MapEntities& entities() const { return *entities_; }
+    MapTrees& trees() const { return *trees_; }
     Coastline& coastline() const { return *coastline_; }
     // Elements whose clipping or triangulation failed (logged and passed over).
     size_t failures() const { return failures_; }
@@ -95,6 +130,12 @@ private:
     LayerManager* layers_ = nullptr;
     MapSurfaces* surfaces_ = nullptr;
     MapRoads* roads_ = nullptr;
+    MapBuildings* buildings_ = nullptr;
+    MapEntities* entities_ = nullptr;
+    MapTrees* trees_ = nullptr;
+    std::vector<ROOF> roofs_;
+    int roofPitch_ = 6;
+    float roofOverhang_ = 0.0f;
     Coastline* coastline_ = nullptr;
     size_t failures_ = 0;
     Layer shapeMeshLayer_;

@@ -1,6 +1,7 @@
 #include "citylayers/MapSurfaces.h"
 
 #include "citylayers/MapRoads.h"
+#include "citylayers/OsmOutlines.h"
 
 #include "citymodel/Clipping.h"
 #include "citymodel/Data.h"
@@ -52,14 +53,6 @@ int SurfaceEngineLayer() {
 ClipperLib::Paths ClosedPaths(const ClipperLib::PolyTree& tree) {
     ClipperLib::Paths out;
     ClipperLib::ClosedPathsFromPolyTree(tree, out);
-    return out;
-}
-
-std::vector<glm::vec3> ToPositions(const ClipperLib::Path& path) {
-    std::vector<glm::vec3> out;
-    out.reserve(path.size());
-    for (const auto& p : path)
-        out.emplace_back(static_cast<float>(p.X) / 1000000.0f, 0.0f, static_cast<float>(p.Y) / 1000000.0f);
     return out;
 }
 
@@ -383,74 +376,11 @@ void MapSurface::CreateShapes() {
     for (Shape* s : GetComponents<Shape>()) engine::Object::DestroyImmediate(s);
     Data* data = MapSurfaces::GetData();
     if (!data || !data->db) return;
-    Database& db = *data->db;
-    const GeoCoord origin = data->GetOrigin();
     const std::string sourceId = std::to_string(SourceId());
-
-    auto position = [&](const OSM_Node& n) {
-        const MapCoord c = n.location.GetMapCoord(origin);
-        return ToIntPoint(static_cast<float>(c.x), static_cast<float>(c.y));
-    };
-    auto pathOf = [&](const OSM_Way& w, const char* missing) {
-        ClipperLib::Path path;
-        path.reserve(w.nodes.size());
-        for (uint64_t id : w.nodes) {
-            if (const OSM_Node* n = db.GetNode(id))
-                path.push_back(position(*n));
-            else
-                LogInfo(std::string(missing) + std::to_string(w.unique_id));
-        }
-        return path;
-    };
-
-    ClipperLib::Clipper clipper;
-    if (relation && !relation->ways.empty()) {
-        constexpr const char* kMissing = "MapSurface::CreateShapes - can't find node in relation way #";
-        std::vector<const OSM_Way*> open;
-        for (uint64_t id : relation->ways) {
-            const OSM_Way* w = db.GetWay(id);
-            if (!w) continue;
-            if (w->IsLoop()) {
-                const auto path = pathOf(*w, kMissing);
-                clipper.AddPath(path, relation->isHole(w->unique_id) ? ClipperLib::ptClip : ClipperLib::ptSubject,
-                                true);
-            } else {
-                open.push_back(w);
-            }
-        }
-        while (!open.empty()) {
-            const OSM_Way* current = open.front();
-            bool reverse = false;
-            ClipperLib::Path ring;
-            while (current) {
-                const auto part = pathOf(*current, kMissing);
-                if (reverse)
-                    ring.insert(ring.end(), part.rbegin(), part.rend());
-                else
-                    ring.insert(ring.end(), part.begin(), part.end());
-                open.erase(std::find(open.begin(), open.end(), current));
-                current = db.GetNextLinkedWayInRelation(open, current, reverse);
-            }
-            if (ring.size() > 2) clipper.AddPath(ring, ClipperLib::ptSubject, true);
-        }
-    } else if (way) {
-        const auto path = pathOf(*way, "MapSurface::CreateShapes - can't find node in way #");
-        clipper.AddPath(path, ClipperLib::ptSubject, db.isClosed(&*way));
-    }
-
-    ClipperLib::PolyTree tree;
-    clipper.Execute(ClipperLib::ctDifference, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    clipper.Clear();
-    if (tree.Total() > 0) {
-        const auto closedPaths = ClosedPaths(tree);
-        if (closedPaths.empty()) LogInfo("MapSurface::CreateShapes - no closed paths in solution #" + sourceId);
-        clipper.AddPaths(closedPaths, ClipperLib::ptSubject, true);
-    }
-    data->ClipWithCityArea(clipper, transform(), ClipperLib::ptClip, Data::CLIPPING_BUFFER_SIZE);
-    ClipperLib::PolyTree clipped;
-    clipper.Execute(ClipperLib::ctIntersection, clipped, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    if (clipped.Total() == 0) return;
-    const auto result = ClosedPaths(clipped);
+    const auto inArea = OsmOutlinesInArea(*data, transform(), relation ? &*relation : nullptr, way ? &*way : nullptr,
+                                          "MapSurface", SourceId());
+    if (!inArea) return;
+    const auto& result = *inArea;
     if (result.empty()) LogInfo("MapSurface::CreateShapes - no closed paths in solution #" + sourceId);
     for (const auto& p : result) {
         auto* shape = gameObject()->AddComponent<Shape>();
@@ -491,12 +421,7 @@ float MapSurface::GetMapY() const { return Data::MAP_Y_POS_SURFACES + static_cas
 
 float MapSurface::GetArea(bool forceRefresh) {
     if (area != 0.0f && !forceRefresh) return area;
-    float sum = 0.0f;
-    for (Shape* s : GetComponents<Shape>()) {
-        s->RefreshStats();
-        sum += s->area;
-    }
-    area = sum;
+    area = RefreshShapeArea(*this);
     return area;
 }
 
@@ -591,9 +516,7 @@ std::vector<std::vector<glm::vec3>> MapSurface::GetPositions(bool worldSpace) co
 }
 
 void MapSurface::ClearMap() {
-    if (auto* c = GetComponent<engine::MeshCollider>()) engine::Object::DestroyImmediate(c);
-    if (auto* r = GetComponent<engine::MeshRenderer>()) engine::Object::DestroyImmediate(r);
-    if (auto* f = GetComponent<engine::MeshFilter>()) engine::Object::DestroyImmediate(f);
+    DestroyMapMesh(*this);
 }
 
 void MapSurface::TidyInterface() { Map::TidyMapObject(gameObject()); }

@@ -314,5 +314,67 @@ TEST(GenerateCheck, CommandLineErrorsAndProgress) {
     EXPECT_EQ(Metrofab::Tool::ProgressLine("surfaces", 0, 0, 4), "[####] 100% surfaces 0/0");
 }
 
+TEST(GenerateCheck, DemoBuildingsWithHeightsPlotsAndMeshesReadBackByAssimp) {
+    const std::string demo = DemoExtract();
+    if (demo.empty()) GTEST_SKIP() << "python-osmnx-doc is not installed";
+    const fs::path dir = FreshDir("demo-buildings");
+    int code = 0;
+    const std::string summary =
+        Shell(Quote(METROFAB_EXE) + " generate " + Quote(demo) + " --out " + Quote((dir / "out").string()) + " 2>&1", code);
+    ASSERT_EQ(code, 0) << summary;
+    EXPECT_NE(summary.find("buildings: 33 objects"), std::string::npos) << summary;
+
+    const json geo = json::parse(std::ifstream(dir / "out" / "buildings.metres.geojson"));
+    ASSERT_EQ(geo["features"].size(), 33u);
+    size_t withPlot = 0;
+    for (const auto& f : geo["features"]) {
+        const auto& p = f["properties"];
+        EXPECT_GT(p["height"].get<double>(), 0.0) << p.dump();
+        const double angle = p["plot_angle"].get<double>();
+        EXPECT_TRUE(angle >= 0.0 && angle <= 360.0) << p.dump();
+        if (p["plot_length"].get<double>() > 0.0) ++withPlot;
+        // The self-intersecting footprint, filled non-zero: two parts, two levels of 3 m.
+        if (p["osm_id"] == 275490781) {
+            EXPECT_EQ(f["geometry"]["type"], "MultiPolygon");
+            EXPECT_EQ(f["geometry"]["coordinates"].size(), 2u);
+            EXPECT_DOUBLE_EQ(p["height"].get<double>(), 6.0);
+            EXPECT_EQ(p["levels"], 2);
+        }
+    }
+    EXPECT_GE(withPlot, 30u);
+
+    const std::string info = Shell("assimp info " + Quote((dir / "out" / "buildings.glb").string()) + " 2>&1", code);
+    EXPECT_EQ(code, 0) << info;
+    EXPECT_NE(info.find("Importing file ...                   OK"), std::string::npos) << info;
+    tinygltf::Model model;
+    tinygltf::TinyGLTF loader;
+    std::string err, warn;
+    ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &err, &warn, (dir / "out" / "buildings.glb").string())) << err;
+    size_t meshes = 0;
+    for (const auto& n : model.nodes)
+        if (n.mesh >= 0) {
+            ++meshes;
+            EXPECT_TRUE(ReadMesh(model, n).allUp) << n.name;
+        }
+    EXPECT_GE(meshes, 30u);
+
+    // Roofs: hipped through the straight skeleton for the default type, above the walls; the
+    // self-intersecting footprint too.
+    EXPECT_NE(summary.find("roofs: 32 objects"), std::string::npos) << summary;
+    const json roofs = json::parse(std::ifstream(dir / "out" / "roofs.metres.geojson"));
+    bool sawSelfIntersecting = false;
+    for (const auto& f : roofs["features"]) {
+        const auto& p = f["properties"];
+        EXPECT_EQ(p["roof"], "hipped") << p.dump();
+        EXPECT_GT(p["ridge"].get<double>(), p["altitude"].get<double>()) << p.dump();
+        if (p["osm_id"] == 275490781) sawSelfIntersecting = true;
+    }
+    EXPECT_TRUE(sawSelfIntersecting);
+    const std::string roofInfo = Shell("assimp info " + Quote((dir / "out" / "roofs.glb").string()) + " 2>&1", code);
+    EXPECT_EQ(code, 0) << roofInfo;
+    EXPECT_NE(roofInfo.find("Importing file ...                   OK"), std::string::npos) << roofInfo;
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace citytest

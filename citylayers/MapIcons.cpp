@@ -1,0 +1,249 @@
+#include "citylayers/MapIcons.h"
+
+#include "citylayers/MapSurfaces.h"
+#include "citylayers/OsmOutlines.h"
+
+#include "citymodel/Data.h"
+#include "citymodel/LayerManager.h"
+#include "citymodel/Map.h"
+#include "citymodel/UtilityMesh.h"
+#include "citymodel/UtilityScene.h"
+#include "citymodel/landscape/RestrictTransform.h"
+
+#include "platform/GameObject.h"
+#include "platform/Transform.h"
+#include "platform/physics/Colliders.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace Metrofab::Layers {
+
+namespace {
+
+std::shared_ptr<engine::Material> IconMaterial() {
+    auto shader = engine::Shader::Find(Utility::kDefaultShader);
+    if (!shader) shader = engine::Shader::Register(Utility::kDefaultShader);
+    return std::make_shared<engine::Material>(shader);
+}
+
+// The type index the node's tags select (the last matching rule wins), -1 for none; nullopt
+// when a tag rejects the node.
+std::optional<int> RuleIndex(const OSM_Node& node, const std::vector<ObjectTag>& rules, const Data& data) {
+    int index = -1;
+    for (const auto& t : node.tags) {
+        if ((data.ignoreIncompleteData && t.NeedsFixing()) || t.IsInterior()) return std::nullopt;
+        for (const auto& rule : rules)
+            if (rule.Matches(t)) index = rule.index;
+    }
+    return index;
+}
+
+std::string NameOf(const OSM_Node& node) {
+    std::string name;
+    for (const auto& t : node.tags)
+        if (t.key == "name") name = t.value;
+    return name;
+}
+
+std::string Label(const std::string& prefix, const std::string& name, uint64_t id) {
+    return prefix + " " + (name.empty() ? std::to_string(id) : name);
+}
+
+template <class T>
+std::vector<const T*> ByMask(const std::vector<std::shared_ptr<T>>& list, int bitmask) {
+    std::vector<const T*> out;
+    for (size_t i = 0; i < list.size(); ++i)
+        if ((static_cast<uint32_t>(bitmask) >> (i % 32)) & 1u) out.push_back(list[i].get());
+    return out;
+}
+
+template <class T>
+std::vector<std::string> Names(const std::vector<std::shared_ptr<T>>& list) {
+    std::vector<std::string> out;
+    for (const auto& t : list) out.push_back(t ? t->name : std::string());
+    return out;
+}
+
+// The picture on a copy of the renderer's material; the icon kept flat at the icons' height.
+void ConstructIcon(engine::MonoBehaviour& icon) {
+    if (auto* r = icon.GetComponent<engine::MeshRenderer>())
+        r->sharedMaterial = r->sharedMaterial ? std::make_shared<engine::Material>(*r->sharedMaterial) : IconMaterial();
+    auto* restrict = icon.GetComponent<RestrictTransform>();
+    if (!restrict) restrict = icon.gameObject()->AddComponent<RestrictTransform>();
+    restrict->noScaling = true;
+    restrict->isIcon = true;
+    restrict->yAxis = Data::MAP_Y_POS_ICONS;
+    Map::TidyMapObject(icon.gameObject());
+}
+
+glm::vec3 NodePosition(const OSM_Node& node, const Data& data) {
+    const MapCoord c = node.location.GetMapCoord(data.GetOrigin());
+    return {static_cast<float>(c.x), 0.0f, static_cast<float>(c.y)};
+}
+
+int EngineLayer(bool trees) {
+    auto* lm = LayerManager::Instance();
+    if (!lm) return trees ? 19 : 20;
+    return trees ? lm->layerMapTree : lm->layerMapEntity;
+}
+
+}  // namespace
+
+engine::GameObject* InstantiateMapIcon(const std::string& name, int engineLayer, engine::Transform* parent) {
+    auto* go = engine::GameObject::Create(name, parent);
+    go->SetLayer(engineLayer);
+    go->AddComponent<engine::MeshFilter>()->sharedMesh = Utility::CreateQuadMesh();
+    go->AddComponent<engine::MeshRenderer>()->sharedMaterial =
+        IconMaterial();
+    return go;
+}
+
+// ---- entities ----
+
+const MapEntities& MapEntities::Root() const {
+    if (auto* map = Map::Instance())
+        if (auto* root = dynamic_cast<const MapEntities*>(map->mapEntities.Get())) return *root;
+    return *this;
+}
+
+void MapEntities::Process() {
+    Data* data = MapSurfaces::GetData();
+    if (!data || !data->db) return;
+    const auto nodes = data->db->mapNodes;
+    for (const auto& n : nodes) {
+        const auto index = RuleIndex(n, entityTags, *data);
+        if (!index || *index == -1) continue;
+        Create(*index, n, NameOf(n));
+    }
+}
+
+MapEntity* MapEntities::Create(int index, const OSM_Node& node, const std::string& entityName) {
+    Data* data = MapSurfaces::GetData();
+    if (!data || !data->IsCompletelyInWorld(node)) return nullptr;
+    const Entity* type = GetEntity(index);
+    auto* go = InstantiateMapIcon(Label(type ? "(" + type->name + ")" : "(Entity)", entityName, node.unique_id),
+                                  EngineLayer(false), transform());
+    go->transform()->SetPosition(NodePosition(node, *data));
+    auto* e = go->AddComponent<MapEntity>();
+    e->node = node;
+    e->entityName = entityName;
+    e->type = index;
+    e->Construct();
+    return e;
+}
+
+engine::GameObject* MapEntities::Create(int typeId, glm::vec3 position) {
+    const Entity* type = Root().GetEntity(typeId);
+    auto* go = InstantiateMapIcon("(" + (type ? type->name : std::string()) + ")", EngineLayer(false), transform());
+    auto* e = go->AddComponent<MapEntity>();
+    e->type = type ? type->unique_id : typeId;
+    go->transform()->SetPosition(position);
+    e->Construct();
+    return go;
+}
+
+const Entity* MapEntities::GetEntity(int id) const {
+    for (const auto& e : entities)
+        if (e && e->unique_id == id) return e.get();
+    return nullptr;
+}
+
+std::vector<MapEntity*> MapEntities::GetMapEntities(bool includeInactive) const {
+    return GetComponentsInChildren<MapEntity>(includeInactive);
+}
+
+std::vector<std::string> MapEntities::GetEntityNames() const { return Names(entities); }
+
+std::vector<const Entity*> MapEntities::GetEntityList(int bitmask) const { return ByMask(entities, bitmask); }
+
+const Entity* MapEntity::GetEntity() const {
+    if (auto* map = Map::Instance())
+        if (auto* root = dynamic_cast<const MapEntities*>(map->mapEntities.Get())) return root->GetEntity(type);
+    return nullptr;
+}
+
+void MapEntity::Construct() {
+    const Entity* e = GetEntity();
+    mainTexture = e ? e->icon : nullptr;
+    ConstructIcon(*this);
+}
+
+void MapEntity::TidyInterface() { Map::TidyMapObject(gameObject()); }
+void MapEntity::ClearMap() { DestroyMapMesh(*this); }
+
+// ---- trees ----
+
+const MapTrees& MapTrees::Root() const {
+    if (auto* map = Map::Instance())
+        if (auto* root = dynamic_cast<const MapTrees*>(map->mapTrees.Get())) return *root;
+    return *this;
+}
+
+void MapTrees::Process() {
+    Data* data = MapSurfaces::GetData();
+    if (!data || !data->db) return;
+    const auto nodes = data->db->mapNodes;
+    for (const auto& n : nodes) {
+        const auto index = RuleIndex(n, treeTags, *data);
+        if (!index) continue;
+        const Tree* type = GetTree(*index);
+        if (!type) continue;
+        Create(type, n, NameOf(n));
+    }
+}
+
+MapTree* MapTrees::Create(const Tree* treeType, const OSM_Node& node, const std::string& treeName) {
+    Data* data = MapSurfaces::GetData();
+    if (!data || !data->IsCompletelyInWorld(node)) return nullptr;
+    auto* go = InstantiateMapIcon(Label(treeType ? "(" + treeType->name + ")" : "(Tree)", treeName, node.unique_id),
+                                  EngineLayer(true), transform());
+    go->transform()->SetPosition(NodePosition(node, *data));
+    auto* t = go->AddComponent<MapTree>();
+    t->node = node;
+    t->treeName = treeName;
+    t->type = treeType ? treeType->unique_id : newType;
+    t->Construct();
+    return t;
+}
+
+engine::GameObject* MapTrees::Create(int typeId, glm::vec3 position) {
+    const Tree* type = Root().GetTree(typeId);
+    auto* go = InstantiateMapIcon("(" + (type ? type->name : std::string()) + ")", EngineLayer(true), transform());
+    auto* t = go->AddComponent<MapTree>();
+    t->type = type ? type->unique_id : typeId;
+    go->transform()->SetPosition(position);
+    t->Construct();
+    return go;
+}
+
+const Tree* MapTrees::GetTree(int id) const {
+    for (const auto& t : trees)
+        if (t && t->unique_id == id) return t.get();
+    return nullptr;
+}
+
+std::vector<MapTree*> MapTrees::GetMapTrees(bool includeInactive) const {
+    return GetComponentsInChildren<MapTree>(includeInactive);
+}
+
+std::vector<std::string> MapTrees::GetTreeNames() const { return Names(trees); }
+
+std::vector<const Tree*> MapTrees::GetTreeList(int bitmask) const { return ByMask(trees, bitmask); }
+
+const Tree* MapTree::GetTree() const {
+    if (auto* map = Map::Instance())
+        if (auto* root = dynamic_cast<const MapTrees*>(map->mapTrees.Get())) return root->GetTree(type);
+    return nullptr;
+}
+
+void MapTree::Construct() {
+    const Tree* t = GetTree();
+    mainTexture = t ? t->icon : nullptr;
+    unlitColorMap = mainTexture;
+    ConstructIcon(*this);
+}
+
+void MapTree::TidyInterface() { Map::TidyMapObject(gameObject()); }
+void MapTree::ClearMap() { DestroyMapMesh(*this); }
+
+}  // namespace Metrofab::Layers
