@@ -30,6 +30,17 @@ engine::Color Hex(unsigned rgb) {
             static_cast<float>(rgb & 0xff) / 255.0f, 1.0f};
 }
 
+// One tag rule per (key, value) pair, all selecting the type at `index`.
+void AddTagRules(std::vector<ObjectTag>& rules, const std::vector<std::pair<const char*, const char*>>& tags,
+                 size_t index) {
+    for (const auto& [k, v] : tags) {
+        ObjectTag rule;
+        rule.tag = OSM_Tag(k, v);
+        rule.index = static_cast<int32_t>(index);
+        rules.push_back(rule);
+    }
+}
+
 // Surface meshes stay below the roads' height: priorities past this share the top one.
 constexpr int kHighestSurfacePriority =
     static_cast<int>((Data::MAP_Y_POS_ROADS - Data::MAP_Y_POS_SURFACES) / Data::MAP_Y_INCREMENT) - 1;
@@ -73,12 +84,7 @@ SurfaceProfile DefaultSurfaceProfile() {
         s.isRoad = types[i].road;
         s.isWater = types[i].water;
         p.surfaces.push_back(s);
-        for (const auto& [k, v] : types[i].tags) {
-            ObjectTag rule;
-            rule.tag = OSM_Tag(k, v);
-            rule.index = static_cast<int32_t>(i);
-            p.surfaceTags.push_back(rule);
-        }
+        AddTagRules(p.surfaceTags, types[i].tags, i);
     }
     p.surfaceLand = 0;
     return p;
@@ -139,12 +145,7 @@ RoadProfile DefaultRoadProfile() {
             r.laneWidth = t.laneWidth;
         }
         p.roads.push_back(r);
-        for (const auto& [k, v] : t.tags) {
-            ObjectTag rule;
-            rule.tag = OSM_Tag(k, v);
-            rule.index = static_cast<int32_t>(i);
-            p.roadTags.push_back(rule);
-        }
+        AddTagRules(p.roadTags, t.tags, i);
     }
     return p;
 }
@@ -179,24 +180,13 @@ BuildingProfile DefaultBuildingProfile() {
         b.levels = types[i].levels;
         p.buildings.push_back(b);
         p.roofs.push_back(types[i].roof);
-        for (const auto& [k, v] : types[i].tags) {
-            ObjectTag rule;
-            rule.tag = OSM_Tag(k, v);
-            rule.index = static_cast<int32_t>(i);
-            p.buildingTags.push_back(rule);
-        }
+        AddTagRules(p.buildingTags, types[i].tags, i);
     }
     return p;
 }
 
 IconProfile DefaultIconProfile() {
     IconProfile p;
-    auto rule = [](const char* k, const char* v, int index) {
-        ObjectTag t;
-        t.tag = OSM_Tag(k, v);
-        t.index = index;
-        return t;
-    };
     const std::vector<std::pair<const char*, std::vector<std::pair<const char*, const char*>>>> entities = {
         {"Bench", {{"amenity", "bench"}, {"leisure", "picnic_table"}}},
         {"Post box", {{"amenity", "post_box"}}},
@@ -211,12 +201,12 @@ IconProfile DefaultIconProfile() {
         Entity e(static_cast<int32_t>(i));
         e.name = entities[i].first;
         p.entities.push_back(e);
-        for (const auto& [k, v] : entities[i].second) p.entityTags.push_back(rule(k, v, static_cast<int>(i)));
+        AddTagRules(p.entityTags, entities[i].second, i);
     }
     Tree tree(0);
     tree.name = "Tree";
     p.trees.push_back(tree);
-    p.treeTags.push_back(rule("natural", "tree", 0));
+    AddTagRules(p.treeTags, {{"natural", "tree"}}, 0);
     return p;
 }
 
