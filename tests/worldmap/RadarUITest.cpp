@@ -202,3 +202,30 @@ TEST_F(RadarUITest, InitialTargetsAndTaggedObjectsJoinTheRadar) {
   EXPECT_EQ(radar->radarSettings->maxTargets, 10);
   EXPECT_TRUE(radar->radarConfiguration->showCone);
 }
+
+TEST_F(RadarUITest, WithoutAnAuthoredLookTheMarkupRecordShowsTheFarEndAndTheOverlayDraws) {
+  RadarUI* radar = RadarUI::Create(kMarkup, player);
+  radar->radarConfiguration = nullptr;
+  radar->showDebugInfo = true;
+  Frames(1);
+  ASSERT_TRUE(radar->IsInitialized());
+  auto look = radar->Element()->GetConfiguration();
+  EXPECT_FLOAT_EQ(look->coneAmplitude, 15);
+  EXPECT_NEAR(look->PulseFrequency(), 3, 1e-4);
+  EXPECT_FLOAT_EQ(look->pulseSpeed, 4);
+  EXPECT_FLOAT_EQ(look->coneColor.g, 1);
+  radar->AddTarget(Cat({0, 0, 10}), "cat3");  // no record of the scene's to switch
+  Frames(2);
+
+  engine::Gizmos::DrawPass();
+  const auto& draws = engine::Gizmos::Draws();
+  int spheres = 0, lines = 0;
+  for (const auto& d : draws) (d.kind == engine::GizmoKind::WireSphere ? spheres : lines) += 1;
+  EXPECT_EQ(spheres, 3);  // the two ranges and the one target
+  EXPECT_EQ(lines, 3);    // the cone, the view's forward, the line to the target
+  ASSERT_FALSE(draws.empty());
+  EXPECT_FLOAT_EQ(draws.front().radius, 100);
+  radar->showDebugInfo = false;
+  engine::Gizmos::DrawPass();
+  EXPECT_TRUE(engine::Gizmos::Draws().empty());
+}
