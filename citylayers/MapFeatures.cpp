@@ -49,6 +49,14 @@ MapSurfaces* SurfacesLayer() {
     return engine::Object::FindObjectOfType<MapSurfaces>(true);
 }
 
+// Clipper 6 drops an open path made of one horizontal edge; the same line with its midpoint
+// added (collinear, so the geometry is unchanged) comes through.
+void AddOpenPath(ClipperLib::Clipper& clipper, ClipperLib::Path path) {
+    if (path.size() == 2 && path[0].Y == path[1].Y && path[0].X != path[1].X)
+        path.insert(path.begin() + 1, ClipperLib::IntPoint(path[0].X + (path[1].X - path[0].X) / 2, path[0].Y));
+    clipper.AddPath(path, ClipperLib::ptSubject, false);
+}
+
 // Feature lines are 1 m bands: the offset's arc tolerance is 0.1 m.
 constexpr double kBandArcTolerance = 100000.0;
 
@@ -229,7 +237,7 @@ void MapFeature::CreateShapes() {
                 path.push_back(ToIntPoint(static_cast<float>(c.x), static_cast<float>(c.y)));
                 points.emplace_back(static_cast<float>(c.x), static_cast<float>(c.y));
             }
-        clipper.AddPath(path, ClipperLib::ptSubject, false);
+        AddOpenPath(clipper, std::move(path));
     };
     if (relation && !relation->ways.empty()) {
         for (uint64_t id : relation->ways)
@@ -246,7 +254,7 @@ void MapFeature::CreateShapes() {
     ClipperLib::ClosedPathsFromPolyTree(inArea, closed);
     ClipperLib::OpenPathsFromPolyTree(inArea, open);
     clipper.AddPaths(closed, ClipperLib::ptSubject, true);
-    for (const auto& p : open) clipper.AddPath(p, ClipperLib::ptSubject, false);
+    for (const auto& p : open) AddOpenPath(clipper, p);
 
     const MapFeatures* root = RootLayer();
     const Feature* t = root ? root->GetFeature(type) : nullptr;
