@@ -8,6 +8,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Random.h"
+#include "platform/render/Gizmos.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -325,6 +326,24 @@ TEST_F(FacadeTest, LevelsShareTheBlueprintsListsAndPreviewsComeFromTheFirstPlan)
     EXPECT_EQ(level->facadeIsSegment, blueprint->facadeIsSegment);
     level->SetLevel(5);
     EXPECT_EQ(level->GetLevel(), 5);
+
+    // Selected with a wall under the pointer: that wall's four corners and edges in red.
+    engine::Gizmos::DrawPass();
+    EXPECT_TRUE(engine::Gizmos::Draws().empty());
+    level->selected = true;
+    level->mouseOverFacade = 3;  // the last wall, from (0, 0) back to (0, 4)
+    levelObject->transform()->SetPosition({0, 2, 0});
+    engine::Gizmos::DrawPass();
+    const auto& draws = engine::Gizmos::Draws();
+    ASSERT_EQ(draws.size(), 8u);
+    EXPECT_EQ(draws[0].kind, engine::GizmoKind::WireCube);
+    EXPECT_EQ(draws[0].from, glm::vec3(0, 2, 0));
+    EXPECT_EQ(draws[1].from, glm::vec3(0, 2, 4));
+    EXPECT_EQ(draws[3].from, glm::vec3(0, 5, 4));  // a facade higher
+    EXPECT_EQ(draws[4].kind, engine::GizmoKind::Line);
+    level->mouseOverFacade = 4;  // no such wall
+    engine::Gizmos::DrawPass();
+    EXPECT_TRUE(engine::Gizmos::Draws().empty());
 
     // Previews: the textured material's picture, else a swatch of a colour, else the simple one.
     EXPECT_EQ(blueprint->GetPreviewTexture(), nullptr);
