@@ -210,8 +210,53 @@ IconProfile DefaultIconProfile() {
     return p;
 }
 
+FeatureProfile DefaultFeatureProfile() {
+    struct Type {
+        const char* name;
+        unsigned colour;
+        std::vector<std::pair<const char*, const char*>> tags;
+    };
+    // The last type draws the edges of land use areas, as a map outlines them.
+    const std::vector<Type> types = {
+        {"Wall", 0xb0a89e, {{"barrier", "wall"}, {"barrier", "city_wall"}, {"barrier", "retaining_wall"}}},
+        {"Fence", 0x8c8c8c, {{"barrier", "fence"}, {"barrier", "guard_rail"}, {"barrier", "handrail"}}},
+        {"Hedge", 0x6f9e5c, {{"barrier", "hedge"}, {"natural", "tree_row"}}},
+        {"Land use edge", 0xa3a08c, {{"landuse", ""}, {"natural", "grassland"}, {"natural", "wood"}}},
+    };
+    FeatureProfile p;
+    for (size_t i = 0; i < types.size(); ++i) {
+        Feature f(static_cast<int32_t>(i));
+        f.name = types[i].name;
+        f.colour = Hex(types[i].colour);
+        p.features.push_back(f);
+        AddTagRules(p.featureTags, types[i].tags, i);
+    }
+    return p;
+}
+
+FacadeProfile DefaultFacadeProfile() {
+    FacadeProfile p;
+    // Texture ids 1 to 4 are full facades, 5 the short segment: each full facade sits in
+    // three cells of the atlas, the segment in the last four.
+    for (size_t c = 0; c < p.facadeTextures.size(); ++c) p.facadeTextures[c] = c < 12 ? static_cast<int>(c % 4) + 1 : 5;
+    auto storey = [](FLOOR floor, std::vector<int> facades, int repeatFrom) {
+        Storey s;
+        s.floor = floor;
+        s.facades = std::move(facades);
+        s.repeatFromElement = repeatFrom;
+        s.segmentIndex = 12;
+        return s;
+    };
+    p.storeys = {storey(FLOOR::Ground, {1, 2}, 1), storey(FLOOR::Middle, {3}, 0), storey(FLOOR::Middle, {4, 3}, 0),
+                 storey(FLOOR::Top, {3, 4}, 0)};
+    p.resolution = 0.5f;
+    p.seed = 7;
+    return p;
+}
+
 CityGenerator::CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profile, RoadProfile roadProfile,
-                             BuildingProfile buildingProfile, IconProfile iconProfile) {
+                             BuildingProfile buildingProfile, IconProfile iconProfile, FeatureProfile featureProfile,
+                             FacadeProfile facadeProfile) {
     double minLat = std::numeric_limits<double>::infinity(), minLon = minLat, maxLat = -minLat, maxLon = -minLat;
     for (const auto& n : db->mapNodes) {
         if (!std::isfinite(n.location.latitude) || !std::isfinite(n.location.longitude)) continue;
@@ -263,6 +308,22 @@ CityGenerator::CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profil
     trees_ = treesObject->AddComponent<MapTrees>();
     for (auto& t : iconProfile.trees) trees_->trees.push_back(std::make_shared<Tree>(std::move(t)));
     trees_->treeTags = std::move(iconProfile.treeTags);
+    auto* featuresObject = engine::GameObject::Create("Features", root_->transform());
+    features_ = featuresObject->AddComponent<MapFeatures>();
+    for (auto& f : featureProfile.features) features_->features.push_back(std::make_shared<Feature>(std::move(f)));
+    features_->featureTags = std::move(featureProfile.featureTags);
+    features_->clipWithRoads = featureProfile.clipWithRoads;
+    // The facade style lives beside the layers: clearing the map keeps it.
+    auto* planObject = engine::GameObject::Create("Facade plan", root_->transform());
+    plan_ = planObject->AddComponent<Plan>();
+    plan_->facadeAtlas = facadeProfile.atlas;
+    plan_->facadeTextures = facadeProfile.facadeTextures;
+    plan_->segmentSize = facadeProfile.segmentSize;
+    plan_->facadeSize = facadeProfile.facadeSize;
+    facadeStyle_.storeys = std::move(facadeProfile.storeys);
+    for (auto& s : facadeStyle_.storeys) s.plan = plan_;
+    facadeStyle_.resolution = facadeProfile.resolution;
+    facadeStyle_.seed = facadeProfile.seed;
     map_ = root_->AddComponent<Map>();
     Map::SetInstance(map_);
     LayerManager::SetInstance(layers_);
@@ -346,6 +407,22 @@ void CityGenerator::Run(const ProgressCallback& progress) {
         if (progress) progress(roofStep);
     }
 
+    GenerationStep facadeStep{"facades", 0, buildings.size()};
+    for (MapBuilding* b : buildings) {
+        try {
+            BuildFacades(*b, facadeStyle_);
+        } catch (const std::exception& e) {
+            ++failures_;
+            LogWarning("BuildFacades - " + b->gameObject()->name() + " failed: " + e.what());
+        }
+        ++facadeStep.done;
+        if (progress) progress(facadeStep);
+    }
+
+    features_->failedElements = 0;
+    features_->Process();
+    failures_ += features_->failedElements;
+
     entities_->Process();
     trees_->Process();
 
@@ -359,7 +436,8 @@ void CityGenerator::Run(const ProgressCallback& progress) {
 }
 
 std::vector<Layer> CityGenerator::Layers() const {
-    return {SurfaceLayer(), RoadLayer(), BuildingLayer(), RoofLayer(), EntityLayer(), TreeLayer(), shapeMeshLayer_};
+    return {SurfaceLayer(), RoadLayer(),   BuildingLayer(), FacadeLayer(),  RoofLayer(),
+            FeatureLayer(), EntityLayer(), TreeLayer(),     shapeMeshLayer_};
 }
 
 namespace {
@@ -496,6 +574,67 @@ Layer CityGenerator::TreeLayer() const {
     return IconLayer(
         "trees", trees_->GetMapTrees(true), [&](int id) { return trees_->GetTree(id); },
         [](const MapTree& t) -> const std::string& { return t.treeName; }, "tree_name");
+}
+
+Layer CityGenerator::FacadeLayer() const {
+    Layer layer;
+    layer.name = "facades";
+    for (MapBuilding* b : buildings_->GetMapBuildings(true)) {
+        auto mesh = MergedFacadeMesh(*b);
+        if (!mesh || mesh->triangles.empty()) continue;
+        const auto levels = b->GetComponentsInChildren<Level>(true);
+        LayerObject o;
+        o.name = b->gameObject()->name();
+        o.osmId = b->SourceId();
+        o.osmType = b->relation ? "relation" : (b->way ? "way" : "");
+        const Building* type = buildings_->GetBuilding(b->type);
+        o.typeName = type ? type->name : "";
+        o.colour = type ? type->colour : engine::Color{1, 1, 1, 1};
+        o.mesh = mesh;
+        for (const auto& path : b->poly) o.rings.push_back(ToRing(path, glm::dvec2(0.0)));
+        int storeys = 0;
+        size_t walls = 0;
+        for (const Level* l : levels) {
+            storeys = std::max(storeys, l->level + 1);
+            if (l->level == 0 && l->facadeLocations) walls += l->facadeLocations->size();
+        }
+        o.properties["storeys"] = storeys;
+        o.properties["facade_size"] = storeys > 0 ? b->height / static_cast<float>(storeys) : 0.0f;
+        o.properties["walls"] = walls;
+        o.properties["start_height"] = b->startHeight;
+        o.properties["atlas"] = static_cast<int>(plan_->facadeAtlas);
+        o.properties["resolution"] = facadeStyle_.resolution;
+        layer.objects.push_back(std::move(o));
+    }
+    return layer;
+}
+
+Layer CityGenerator::FeatureLayer() const {
+    Layer layer;
+    layer.name = "features";
+    for (MapFeature* f : features_->GetMapFeatures(true)) {
+        LayerObject o;
+        o.name = f->gameObject()->name();
+        o.osmId = f->SourceId();
+        o.osmType = f->relation ? "relation" : (f->way ? "way" : "");
+        const Feature* type = features_->GetFeature(f->type);
+        o.typeName = type ? type->name : "";
+        o.colour = type ? type->colour : engine::Color{0, 0, 0, 1};
+        if (auto* m = f->GetComponent<engine::MeshFilter>()) o.mesh = m->sharedMesh;
+        for (const auto& path : f->poly) o.rings.push_back(ToRing(path, glm::dvec2(0.0)));
+        for (Shape* s : f->GetComponents<Shape>()) {
+            if (s->GetPathCount(false) == 0) continue;
+            std::vector<glm::dvec2> line;
+            for (const auto& p : s->GetPositions(0, false, true)) line.emplace_back(p.x, p.z);
+            if (s->closed && !line.empty()) line.push_back(line.front());
+            if (line.size() >= 2) o.lines.push_back(std::move(line));
+        }
+        o.properties["layer"] = f->layer;
+        o.properties["width"] = MapFeatures::FEATURE_WIDTH;
+        if (!f->featureName.empty()) o.properties["feature_name"] = f->featureName;
+        layer.objects.push_back(std::move(o));
+    }
+    return layer;
 }
 
 Layer CityGenerator::RoofLayer() const {

@@ -1,10 +1,12 @@
 #pragma once
 // One generation run over an imported OpenStreetMap database: the map root with its settings
 // and layer roots, the layers generated in their order, and each layer's objects handed to
-// the layer writer. Later layers (roads, buildings, features, icons) join Run and Layers.
+// the layer writer.
 
+#include "citylayers/Facades.h"
 #include "citylayers/LayerWriter.h"
 #include "citylayers/MapBuildings.h"
+#include "citylayers/MapFeatures.h"
 #include "citylayers/MapIcons.h"
 #include "citylayers/Plot.h"
 
@@ -12,6 +14,7 @@
 #include "citymodel/LayerTypes.h"
 #include "citymodel/Osm.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +76,28 @@ struct IconProfile {
 };
 IconProfile DefaultIconProfile();
 
+// The feature types and tag rules; type ids equal list positions. Features are cut away from
+// the roads.
+struct FeatureProfile {
+    std::vector<Feature> features;
+    std::vector<ObjectTag> featureTags;
+    bool clipWithRoads = true;
+};
+FeatureProfile DefaultFeatureProfile();
+
+// The facades of the buildings: one plan (a 4 x 4 atlas) and its storeys.
+struct FacadeProfile {
+    FACADE_ATLAS atlas = FACADE_ATLAS::FourByFour;
+    std::array<int, Plan::MAX_FACADE_TEXTURES> facadeTextures{};
+    float segmentSize = 0.75f;
+    float facadeSize = 3.0f;
+    // Storeys without their plan (the run's plan is put in).
+    std::vector<Storey> storeys;
+    float resolution = 0.0f;
+    int seed = 0;
+};
+FacadeProfile DefaultFacadeProfile();
+
 struct GenerationStep {
     std::string layer;  // "surfaces", ...
     size_t done = 0;
@@ -89,7 +114,9 @@ public:
     CityGenerator(std::shared_ptr<Database> db, SurfaceProfile profile = DefaultSurfaceProfile(),
                   RoadProfile roadProfile = DefaultRoadProfile(),
                   BuildingProfile buildingProfile = DefaultBuildingProfile(),
-                  IconProfile iconProfile = DefaultIconProfile());
+                  IconProfile iconProfile = DefaultIconProfile(),
+                  FeatureProfile featureProfile = DefaultFeatureProfile(),
+                  FacadeProfile facadeProfile = DefaultFacadeProfile());
     ~CityGenerator();
     CityGenerator(const CityGenerator&) = delete;
     CityGenerator& operator=(const CityGenerator&) = delete;
@@ -97,8 +124,8 @@ public:
     // The coastline GeoJSON text, read by the coastline step instead of the default land.
     void SetCoastline(std::string geojson);
 
-    // The generation order: clear, coastline and surfaces, roads, (buildings, features and
-    // icons once they exist), then the map meshes.
+    // The generation order: clear, coastline and surfaces, roads, buildings with their roofs
+    // and facades, features, icons, then the shape meshes.
     void Run(const ProgressCallback& progress = nullptr);
 
     // Every generated layer's objects, in the order written.
@@ -107,6 +134,9 @@ public:
     Layer RoadLayer() const;
     Layer BuildingLayer() const;
     Layer RoofLayer() const;
+    // Each building's storeys of facades merged into one mesh.
+    Layer FacadeLayer() const;
+    Layer FeatureLayer() const;
     Layer EntityLayer() const;
     Layer TreeLayer() const;
     // Fences stretched along the outlines of the fenced surface types (made by Run).
@@ -119,6 +149,8 @@ public:
     MapBuildings& buildings() const { return *buildings_; }
     MapEntities& entities() const { return *entities_; }
     MapTrees& trees() const { return *trees_; }
+    MapFeatures& features() const { return *features_; }
+    Plan& facadePlan() const { return *plan_; }
     Coastline& coastline() const { return *coastline_; }
     // Elements whose clipping or triangulation failed (logged and passed over).
     size_t failures() const { return failures_; }
@@ -133,6 +165,9 @@ private:
     MapBuildings* buildings_ = nullptr;
     MapEntities* entities_ = nullptr;
     MapTrees* trees_ = nullptr;
+    MapFeatures* features_ = nullptr;
+    Plan* plan_ = nullptr;
+    FacadeStyle facadeStyle_;
     std::vector<ROOF> roofs_;
     int roofPitch_ = 6;
     float roofOverhang_ = 0.0f;

@@ -296,6 +296,25 @@ std::vector<unsigned char> LayerWriter::Glb(const Layer& layer) const {
             prim.attributes["POSITION"] = pa;
             prim.attributes["NORMAL"] = na;
             prim.attributes["TEXCOORD_0"] = ua;
+            // A four-component first channel: its last two components follow as the second
+            // channel. Vertex colours of the facades are shader inputs (random values), not
+            // colours to show, so they go in an application attribute.
+            if (mesh->uv4.size() == count) {
+                std::vector<float> zw;
+                zw.reserve(count * 2);
+                for (const auto& t : mesh->uv4) zw.insert(zw.end(), {t.z, t.w});
+                const int zv = AddView(m, Append(buffer, zw.data(), zw.size()), zw.size() * 4,
+                                       TINYGLTF_TARGET_ARRAY_BUFFER);
+                prim.attributes["TEXCOORD_1"] = AddAccessor(m, zv, TINYGLTF_COMPONENT_TYPE_FLOAT, count, TINYGLTF_TYPE_VEC2);
+            }
+            if (!mesh->uv4.empty() && mesh->colors.size() == count) {
+                std::vector<float> rgba;
+                rgba.reserve(count * 4);
+                for (const auto& c : mesh->colors) rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+                const int cv = AddView(m, Append(buffer, rgba.data(), rgba.size()), rgba.size() * 4,
+                                       TINYGLTF_TARGET_ARRAY_BUFFER);
+                prim.attributes["_RANDOM"] = AddAccessor(m, cv, TINYGLTF_COMPONENT_TYPE_FLOAT, count, TINYGLTF_TYPE_VEC4);
+            }
             prim.indices = ia;
             prim.material = found->second;
             prim.mode = TINYGLTF_MODE_TRIANGLES;

@@ -10,6 +10,13 @@ SubMeshDescriptor Mesh::GetSubMesh(int index) const {
     return subMeshes[static_cast<std::size_t>(index)];
 }
 
+void Mesh::SetUVs(std::vector<glm::vec4> coords) {
+    uv.clear();
+    uv.reserve(coords.size());
+    for (const auto& c : coords) uv.emplace_back(c.x, c.y);
+    uv4 = std::move(coords);
+}
+
 void Mesh::Validate() const {
     if (triangles.size() % 3 != 0) throw std::out_of_range("Mesh - index count is not a multiple of 3");
     for (int i : triangles)

@@ -28,6 +28,9 @@ public:
     std::vector<glm::vec3> normals;
     std::vector<glm::vec4> tangents;
     std::vector<glm::vec2> uv;
+    // The first channel with four components, for meshes that set them (SetUVs); `uv` holds
+    // their first two, so two-component readers see the same channel. Empty otherwise.
+    std::vector<glm::vec4> uv4;
     std::vector<Color> colors;
     Bounds bounds;
     // Index ranges of `triangles`; when empty, the mesh is one sub-mesh of all its triangles
@@ -39,6 +42,9 @@ public:
     }
     // Throws std::out_of_range for an index outside 0 .. subMeshCount() - 1.
     SubMeshDescriptor GetSubMesh(int index) const;
+
+    // Sets the first channel with four components: uv4 = coords, uv = their (x, y).
+    void SetUVs(std::vector<glm::vec4> coords);
 
     int vertexCount() const { return static_cast<int>(vertices.size()); }
     int triangleCount() const { return static_cast<int>(triangles.size() / 3); }
