@@ -1,7 +1,7 @@
 // The headless run as ./scripts/play plays it: the HUD opens the quest screen, the player
 // claims and closes it, opens and closes the cats screen, then reads a conversation to its
 // end, every tap a finger through the input layer while the run's other fingers hold the
-// stick and the controls showcase drags its slider.
+// stick and the controls showcase drags its slider; the character's camera shows for the talk.
 
 #include <gtest/gtest.h>
 
@@ -45,12 +45,16 @@ TEST(StoryScreensRun, EachTapReachesItsScreenAndEveryScreenClosesAgain) {
                            "[Story] the quest screen is closed",
                            "[Story] tap on Leaderboard-button reaches Leaderboard-button/Button",
                            "[Story] the cats screen is up", "[Story] the cats screen is closed",
-                           "[Story] the conversation ended"}) {
+                           "[Story] in the camera phase: 'Sky-VCam' shows", "[Story] the conversation ended",
+                           "[Story] after the conversation: "}) {
     std::size_t found = out.find(line, at);
     EXPECT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << out;
     if (found != std::string::npos) at = found;
   }
   EXPECT_EQ(out.find("[Story] the quest screen is still up"), std::string::npos);
+  // The map's camera is back once the talk is over.
+  EXPECT_EQ(out.find("[Story] after the conversation: 'Sky-VCam' shows"), std::string::npos);
+  EXPECT_EQ(out.find("[Story] after the conversation: no virtual camera shows"), std::string::npos);
   for (const char* shot : {"F-quests.png", "F-cats.png", "F-conversation.png"})
     EXPECT_TRUE(fs::is_regular_file(dir / shot)) << shot;
   fs::remove_all(dir);
