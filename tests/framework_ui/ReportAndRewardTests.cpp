@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "framework/notifications/Debugger.h"
 #include "framework/notifications/NotificationsUtils.h"
@@ -45,15 +48,20 @@ std::string Decode(const std::string& s) {
   return out;
 }
 
-// The log's path is fixed at the first use, so every test here uses the same directory.
+// The log's path is fixed at the first use, so every test of one process uses the same
+// directory; ctest runs each test in a process of its own, side by side, hence the pid.
 struct DebuggerTest : ::testing::Test {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "ombrel_debugger_test";
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ombrel_debugger_test_" + std::to_string(::getpid()));
   void SetUp() override {
     std::filesystem::create_directories(dir);
     Paths::SetPersistentDataPath(dir);
     std::filesystem::remove(dir / "GameErrors.log");
   }
-  void TearDown() override { std::filesystem::remove(dir / "GameErrors.log"); }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
 };
 
 }  // namespace
