@@ -290,11 +290,18 @@ struct Player {
 
   void Frame() {
     // Answers every question with its first answer, as a tap on the first button would.
+    if (!listening) {
+      listening = true;
+      for (std::size_t i = 0; i < s.runners.size(); ++i) {
+        bool* flag = &asked[i];
+        s.runners[i]->AnswerNodeActivated.Add([flag] { *flag = true; });
+      }
+    }
     for (std::size_t i = 0; i < s.runners.size(); ++i) {
       auto* r = s.runners[i];
-      auto* a = r ? r->CurrentAnswerNode() : nullptr;
-      if (!a || a == answered[i] || a->ChildSentenceNodes.empty()) continue;
-      answered[i] = a;
+      auto* a = r->CurrentAnswerNode();
+      if (!asked[i] || !a || a->ChildSentenceNodes.empty()) continue;
+      asked[i] = false;
       if (auto child = a->ChildSentenceNodes[0].lock()) r->SetCurrentNodeAndHandleDialogGraph(child.get());
     }
     engine::Engine::Tick(dt);
@@ -363,7 +370,8 @@ struct Player {
     }
   }
   std::array<int, 6> finished{};
-  std::array<Tellweave::AnswerNode*, 6> answered{};
+  std::array<bool, 6> asked{};  // a question waits for its answer
+  bool listening = false;
   int swipes = 1000;  // bubbles the player goes for
 };
 
