@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -231,6 +232,72 @@ TEST_F(WorldMapSceneTest, ATapOnAPortalWithinReachOpensItsCardAndCollectClaimsIt
   EXPECT_EQ(o.portalSheet->CurrentState(), OmbrelUI::BottomSheet::ESheetState::CLOSED);
   EXPECT_TRUE(wheel->portal->IsClaimRunning());
   EXPECT_TRUE(OmbrelMap::PortalClaimManager::GetSavedClaimData(wheel->portal->PortalData()->Id));
+}
+
+}  // namespace
+
+namespace {
+
+using WorldMapScene::Json;
+
+Json ShippedRecord(const std::string& rel) {
+  std::ifstream in(kAssets / "remote" / rel);
+  return Json::parse(in);
+}
+
+// Applies a JSON pointer edit: a null value removes the member.
+Json Edited(Json j, const std::string& pointer, const Json& value) {
+  Json::json_pointer p(pointer);
+  if (value.is_null())
+    j.at(p.parent_pointer()).erase(p.back());
+  else
+    j[p] = value;
+  return j;
+}
+
+TEST(WorldMapRecords, BrokenWorldAndPortalRecordsAreRefusedNamingTheMember) {
+  const Json world = ShippedRecord("worldmap/world.json");
+  const Json portal = ShippedRecord("worldmap/portals/wheel.json");
+  ASSERT_NO_THROW(WorldMapScene::ReadWorldRecord(world));
+  auto none = [](const std::string&) { return OmbrelMap::TextureRef(); };
+  ASSERT_NO_THROW(WorldMapScene::ReadPortalData(portal, none));
+  struct Case {
+    bool isWorld;
+    std::string pointer;
+    Json value;
+    std::string named;
+  } cases[] = {
+      {true, "/tiles/tileSize", nullptr, "world.tiles.tileSize"},
+      {true, "/tiles/tileSize", 4, "world.tiles"},
+      {true, "/avatar/position", Json::array({1, 2}), "world.avatar.position"},
+      {true, "/steps/1/cat/difficulty", "Impossible", "world.steps[1].cat.difficulty"},
+      {true, "/steps/2/character/npc", "Rex", "world.steps[2].character.npc"},
+      {true, "/steps/3/landmarkCamera", nullptr, "world.steps[3]"},
+      {true, "/steps/0/portal", Json::object({{"name", "portalIntro"}, {"record", "WorldMap/Portals/Wheel"}}), "world.steps"},
+      {true, "/steps/4/markers/stepEnd/position", Json::array({0, "high", 0}), "world.steps[4].markers.stepEnd.position"},
+      {false, "/energyType", "Plasma", "portal.energyType"},
+      {false, "/energyType", "fire", "portal.energyType"},  // member names exactly, not wire strings
+      {false, "/portalType", 3, "portal.portalType"},
+      {false, "/Id", "", "portal.Id"},
+      {false, "/worldPosition", nullptr, "portal.worldPosition"},
+      {false, "/energyReward", 2.5, "portal.energyReward"},
+      {false, "/energyReward", 1e12, "portal.energyReward"},
+  };
+  for (const auto& c : cases) {
+    try {
+      if (c.isWorld)
+        WorldMapScene::ReadWorldRecord(Edited(world, c.pointer, c.value));
+      else
+        WorldMapScene::ReadPortalData(Edited(portal, c.pointer, c.value), none);
+      ADD_FAILURE() << c.pointer << " was accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("'" + c.named), std::string::npos) << c.pointer << ": " << e.what();
+    }
+  }
+  // A colour that is not a colour, in a catalogue.
+  Json colours = ShippedRecord("worldmap/catalogues/energy_colors.json");
+  colours["EnergyTypeColors"][2]["color"] = Json::array({1, 0});
+  EXPECT_THROW(WorldMapScene::ReadEnergyColors(colours), std::runtime_error);
 }
 
 }  // namespace
