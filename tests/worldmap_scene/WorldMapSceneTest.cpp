@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -23,6 +24,7 @@
 #include "platform/camera/Projection.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/UIDocument.h"
 #include "worldmap/PortalClaims.h"
 
@@ -227,7 +229,20 @@ TEST_F(WorldMapSceneTest, ATapOnAPortalWithinReachOpensItsCardAndCollectClaimsIt
   EXPECT_NE(o.portalCard->Element("energy-icon"), nullptr);
   int claimed = 0;
   wheel->portal->OnPortalClaimed += [&] { ++claimed; };
-  o.portalCard->Claim();
+  // "Collect" is within what the sheet shows at its peek height: a finger presses it.
+  Frames(60);
+  auto& panel = engine::UIElements::UIRuntime::MainPanel();
+  panel.Update();
+  if (const char* shot = std::getenv("OMBREL_CARD_SCREENSHOT")) engine::UIElements::RenderPanelToPng(panel, shot);
+  auto r = o.portalCard->Element("action-button")->worldBound();
+  glm::vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+  auto* picked = panel.Pick(centre);
+  ASSERT_NE(picked, nullptr);
+  EXPECT_EQ(picked->name, "action-button");
+  engine::Input::FeedTouchDown(4, {centre.x, 1920.0f - centre.y});
+  Frames(1);
+  engine::Input::FeedTouchUp(4, {centre.x, 1920.0f - centre.y});
+  Frames(1);
   EXPECT_EQ(claimed, 1);
   EXPECT_EQ(o.portalSheet->CurrentState(), OmbrelUI::BottomSheet::ESheetState::CLOSED);
   EXPECT_TRUE(wheel->portal->IsClaimRunning());
