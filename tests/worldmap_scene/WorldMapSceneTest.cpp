@@ -148,6 +148,14 @@ TEST_F(WorldMapSceneTest, TheSceneIsBuiltFromTheCatalogueWithEveryStoryObjectUnd
                         "EncounterView", "Radar"})
     EXPECT_NE(GameObject::Find(n), nullptr) << n;
   EXPECT_EQ(o.avatar.Get(), OmbrelMap::MapPlayerMovement::Instance());
+  // The radar is set up around the avatar and tracks a cat by its id.
+  ASSERT_TRUE(o.radar);
+  ASSERT_TRUE(o.radar->IsInitialized());
+  o.radar->AddTarget(builder()->Step("Wheel")->cat->transform(), builder()->Step("Wheel")->catRadarId);
+  o.radar->ShowUI();
+  Frames(10);
+  ASSERT_NE(o.radar->Handler()->GetPrimaryTarget(), nullptr);
+  EXPECT_EQ(o.radar->Handler()->GetPrimaryTarget()->id, "cat0");
   EXPECT_EQ(o.encounter->stats.size(), 3u);
   EXPECT_EQ(o.catsScreen->pawFriendsInfoSos.size(), 6u);
   EXPECT_EQ(tileNames.size(), 49u);

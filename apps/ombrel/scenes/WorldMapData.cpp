@@ -263,7 +263,7 @@ WorldRecord ReadWorldRecord(const Json& j) {
   const std::string uw = "world.ui";
   r.ui = {Str(u, "resources", uw), Str(u, "portalCard", uw), Str(u, "hud", uw),     Str(u, "feedback", uw),
           Str(u, "quests", uw),    Str(u, "questTemplates", uw), Str(u, "cats", uw), Str(u, "catCard", uw),
-          Str(u, "dialog", uw),    Str(u, "encounter", uw),  Str(u, "sapIcon", uw)};
+          Str(u, "dialog", uw),    Str(u, "encounter", uw),  Str(u, "sapIcon", uw), Str(u, "radar", uw)};
   const Json& e = At(j, "encounter", w);
   r.encounter.name = Str(e, "name", "world.encounter");
   r.encounter.bubble = Str(e, "bubble", "world.encounter");

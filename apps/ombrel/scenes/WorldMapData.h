@@ -79,7 +79,7 @@ struct StepRecord {
 };
 
 struct UiRecord {
-  std::string resources, portalCard, hud, feedback, quests, questTemplates, cats, catCard, dialog, encounter, sapIcon;
+  std::string resources, portalCard, hud, feedback, quests, questTemplates, cats, catCard, dialog, encounter, sapIcon, radar;
 };
 
 struct EncounterRecord {

@@ -470,8 +470,18 @@ void WorldMapBuilder::Place(const std::vector<Json>& portals) {
   });
   dialogGo->AddComponent<Character_Conversations::DialogDisplayerUI>();
 
-  // Where the radar view goes.
-  _objects.radar = Root("Radar");
+  // The radar, centred on the avatar and turned with the camera.
+  OmbrelMap::RadarElement::RegisterFactory();
+  auto* radarGo = Root("Radar");
+  auto* radarDoc = radarGo->AddConfiguredComponent<engine::UIDocument>([&](engine::UIDocument& d) {
+    d.visualTreeAsset = load(_record.ui.radar);
+    d.sortingOrder = 25;
+  });
+  _objects.radar = radarGo->AddConfiguredComponent<OmbrelMap::RadarUI>([&](OmbrelMap::RadarUI& r) {
+    r.uiDocument = radarDoc;
+    r.radarCenterTransform = avatarGo->transform();
+    r.visionDirectionTransform = Ref<engine::Transform>(camGo->transform());
+  });
 
   // The story's steps: portals, characters, cats, markers and landmark cameras.
   auto* portalsGroup = Root("Portals");

@@ -33,6 +33,7 @@
 #include "worldmap/MapPlayerMovement.h"
 #include "worldmap/MapPortal.h"
 #include "worldmap/PortalUI.h"
+#include "worldmap/RadarUI.h"
 #include "worldmap/hud/HUD.h"
 
 namespace WorldMapScene {
@@ -85,7 +86,7 @@ struct WorldObjects {
   engine::Ref<engine::UIDocument> dialogView;
   engine::Ref<WildEncounters::BubbleWildEncounter> encounter;
   engine::Ref<engine::UIDocument> encounterView;
-  engine::Ref<engine::GameObject> radar;  // where the radar view goes
+  engine::Ref<OmbrelMap::RadarUI> radar;  // on the object "Radar", centred on the avatar
   std::vector<StepObjects> steps;         // the intro, then Wheel, Dome, Art, Merlion, MarinaBay
   Catalogues catalogues;
 };
