@@ -102,7 +102,9 @@ TEST_F(WorldMapSceneTest, TheSceneIsBuiltFromTheCatalogueWithEveryStoryObjectUnd
     const StepObjects* step = builder()->Step(s);
     ASSERT_NE(step, nullptr) << s;
     // The names the story controller and the scripted player look for.
-    std::vector<std::string> names{"npc" + s, "cat" + s, "newPos" + s, "newPlayerPos" + s, "newPlayerPortalPos" + s};
+    std::vector<std::string> names{"npc" + s, "newPos" + s, "newPlayerPos" + s, "newPlayerPortalPos" + s};
+    EXPECT_EQ(step->cat->name(), "cat" + s);
+    EXPECT_EQ(step->cat->activeSelf(), i > 0) << "the intro cat starts inactive";
     if (i > 0) names.push_back("portal" + s);
     for (const auto& n : names) EXPECT_NE(GameObject::Find(n), nullptr) << n;
     if (i > 0) {

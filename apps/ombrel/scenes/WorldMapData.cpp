@@ -161,6 +161,7 @@ StepRecord ReadStep(const Json& j, const std::string& where) {
   s.cat.radarId = Str(cat, "radarId", kw);
   s.cat.position = Vec3(cat, "position", kw);
   s.cat.difficulty = ReadDifficulty(cat, kw);
+  s.cat.active = BoolOr(cat, "active", kw, true);
   if (cat.contains("friend")) {
     const Json& f = At(cat, "friend", kw);
     std::string fw = kw + ".friend";

@@ -59,6 +59,7 @@ struct CatRecord {
   std::string radarId;
   glm::vec3 position{0.0f};
   WildEncounters::EWildEncounterDifficultyLevel difficulty = WildEncounters::EWildEncounterDifficultyLevel::Easy;
+  bool active = true;  // whether the cat is out when the scene starts
   CatFriendRecord friendInfo;
 };
 

@@ -576,6 +576,7 @@ void WorldMapBuilder::Place(const std::vector<Json>& portals) {
     });
     s.cat = catGo;
     s.catRadarId = r.cat.radarId;
+    if (!r.cat.active) catGo->SetActive(false);
     s.characterMarker = Marker(r.characterMarker, markersGroup->transform());
     s.stepEndMarker = Marker(r.stepEndMarker, markersGroup->transform());
     s.afterTalkMarker = Marker(r.afterTalkMarker, markersGroup->transform());
