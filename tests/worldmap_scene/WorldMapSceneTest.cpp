@@ -47,6 +47,8 @@ class WorldMapSceneTest : public ::testing::Test {
            ("ombrel-worldmap-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(data);
     fs::create_directories(data);
+    // The layers scripts/play writes into the data directory.
+    fs::create_directory_symlink(OMBREL_DEMO_LAYERS, data / "CityLayers");
     engine::Paths::SetPersistentDataPath(data);
     engine::PlayerPrefs::Reload();
     engine::AddressablesSettings s;
@@ -209,6 +211,39 @@ TEST_F(WorldMapSceneTest, EveryPortalCharacterCatAndMarkerStandsOnWalkableGround
   }
 }
 
+TEST_F(WorldMapSceneTest, TheGeneratedBuildingsStandOnTheTerrainAndOutOfTheStorysWay) {
+  const auto& o = builder()->Objects();
+  ASSERT_TRUE(o.buildings);
+  const glm::vec3 origin = builder()->Record().buildings->mapOrigin;
+  auto blocked = [&](glm::vec3 world) {
+    for (auto* b : o.buildings->Buildings())
+      if (b->Contains({world.x - origin.x, world.z - origin.z})) return b->gameObject()->name();
+    return std::string();
+  };
+  // The ways the player goes: to the intro cat, then from each step's start to its portal and
+  // from the after-talk marker to its cat (a straight line, as the radar points).
+  const auto& steps = o.steps;
+  std::vector<std::pair<glm::vec3, glm::vec3>> ways{{builder()->Record().avatar.position, steps[0].cat->transform()->position()}};
+  for (std::size_t i = 1; i < steps.size(); ++i) {
+    ways.emplace_back(steps[i - 1].stepEndMarker->position(), steps[i].portal->transform()->position());
+    ways.emplace_back(steps[i].afterTalkMarker->position(), steps[i].cat->transform()->position());
+  }
+  for (const auto& [from, to] : ways) {
+    int n = static_cast<int>(glm::distance(from, to)) + 1;
+    for (int k = 0; k <= n; ++k) {
+      glm::vec3 p = glm::mix(from, to, float(k) / float(n));
+      std::string hit = blocked(p);
+      EXPECT_TRUE(hit.empty()) << hit << " stands in the way at (" << p.x << ", " << p.z << ")";
+      if (!hit.empty()) break;
+    }
+  }
+  // They wait for the ground and then all stand on it.
+  ASSERT_GT(o.buildings->Count(), 10u);
+  for (int i = 0; i < 3600 && o.buildings->Placed() < o.buildings->Count(); ++i) Frames(1);
+  EXPECT_EQ(o.buildings->Placed(), o.buildings->Count());
+  EXPECT_EQ(o.avatar->_nonWalkableLayer, 1 << OmbrelMap::kGeneratedBuildingLayer);
+}
+
 TEST_F(WorldMapSceneTest, ATapOnAPortalWithinReachOpensItsCardAndCollectClaimsIt) {
   const auto& o = builder()->Objects();
   const StepObjects* wheel = builder()->Step("Wheel");
@@ -300,6 +335,9 @@ TEST(WorldMapRecords, BrokenWorldAndPortalRecordsAreRefusedNamingTheMember) {
       {true, "/steps/3/landmarkCamera", nullptr, "world.steps[3]"},
       {true, "/steps/0/portal", Json::object({{"name", "portalIntro"}, {"record", "WorldMap/Portals/Wheel"}}), "world.steps"},
       {true, "/steps/4/markers/stepEnd/position", Json::array({0, "high", 0}), "world.steps[4].markers.stepEnd.position"},
+      {true, "/buildings/folder", "../../etc", "world.buildings.folder"},
+      {true, "/buildings/folder", "/etc", "world.buildings.folder"},
+      {true, "/buildings/folder", "CityLayers/../../x", "world.buildings.folder"},
       {false, "/energyType", "Plasma", "portal.energyType"},
       {false, "/energyType", "fire", "portal.energyType"},  // member names exactly, not wire strings
       {false, "/portalType", 3, "portal.portalType"},

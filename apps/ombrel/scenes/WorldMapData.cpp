@@ -1,6 +1,7 @@
 #include "apps/ombrel/scenes/WorldMapData.h"
 
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -251,6 +252,16 @@ WorldRecord ReadWorldRecord(const Json& j) {
   r.tiles.originThreshold = FloatOr(t, "originThreshold", "world.tiles", 300.0f);
   if (r.tiles.tileSize < 16 || r.tiles.radius < 0 || r.tiles.radius > 64 || r.tiles.layer < 0 || r.tiles.layer > 31)
     Bad("world.tiles", "tile size below 16, radius outside 0..64 or layer outside 0..31");
+  if (j.contains("buildings")) {
+    const Json& b = At(j, "buildings", w);
+    BuildingsRecord buildings{Str(b, "folder", "world.buildings"), Vec3(b, "mapOrigin", "world.buildings")};
+    // A folder inside the data directory: relative, without any ".." step.
+    std::filesystem::path folder(buildings.folder);
+    bool inside = !buildings.folder.empty() && folder.is_relative() && !folder.has_root_name();
+    for (const auto& part : folder) inside = inside && part != "..";
+    if (!inside) Bad("world.buildings.folder", "is not a folder inside the data directory");
+    r.buildings = buildings;
+  }
   r.avatar = ReadPose(At(j, "avatar", w), "world.avatar");
   if (r.avatar.name.empty()) r.avatar.name = "Avatar";
   r.avatarSpeed = FloatOr(At(j, "avatar", w), "speed", "world.avatar", 8.0f);

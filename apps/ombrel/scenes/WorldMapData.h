@@ -93,8 +93,16 @@ struct CatalogueKeys {
       energyColorData;
 };
 
+// The generated buildings of the demo extract: the layer folder `metrofab generate` wrote,
+// relative to the persistent data directory, and where the layers' (0, 0) stands.
+struct BuildingsRecord {
+  std::string folder;
+  glm::vec3 mapOrigin{0.0f};
+};
+
 struct WorldRecord {
   TilesRecord tiles;
+  std::optional<BuildingsRecord> buildings;
   Pose avatar;
   float avatarSpeed = 8.0f;
   float portalInteractionDistance = 8.0f;

@@ -16,6 +16,7 @@
 #include "framework/ui/CustomControls.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
+#include "platform/Paths.h"
 #include "platform/Scene.h"
 #include "platform/Transform.h"
 #include "platform/anim/AnimationEvents.h"
@@ -335,6 +336,22 @@ void WorldMapBuilder::Place(const std::vector<Json>& portals) {
   });
   _objects.streamer = streamer;
 
+  // The demo extract's generated buildings, seated on the terrain as it streams in.
+  if (const auto& b = _record.buildings) {
+    std::filesystem::path folder = engine::Paths::PersistentDataPath() / b->folder;
+    if (std::filesystem::is_regular_file(folder / "buildings.glb")) {
+      auto* go = Root("Generated buildings");
+      go->transform()->SetPosition(b->mapOrigin);
+      _objects.buildings = go->AddConfiguredComponent<OmbrelMap::GeneratedBuildings>([&](OmbrelMap::GeneratedBuildings& g) {
+        g.directory = folder;
+        g.mapOrigin = b->mapOrigin;
+        g.groundMask = 1 << t.layer;
+      });
+    } else {
+      Debug::LogWarning(std::string(kLog) + "no generated buildings in " + folder.string());
+    }
+  }
+
   // The main camera with its brain, the avatar, the orbit and focus cameras.
   auto* camGo = Root("Main Camera");
   camGo->SetTag("MainCamera");
@@ -362,7 +379,7 @@ void WorldMapBuilder::Place(const std::vector<Json>& portals) {
   avatarGo->AddComponent<engine::PlayerInput>();
   _objects.avatar = avatarGo->AddConfiguredComponent<OmbrelMap::MapPlayerMovement>([&](OmbrelMap::MapPlayerMovement& m) {
     m._walkableLayer = (1 << t.layer) | 1;
-    m._nonWalkableLayer = 1 << 4;
+    m._nonWalkableLayer = 1 << OmbrelMap::kGeneratedBuildingLayer;
     m._movementSpeed = _record.avatarSpeed;
   });
 

@@ -29,6 +29,7 @@
 #include "story/quests/QuestsManager.h"
 #include "story/screens/PawFriendsUI.h"
 #include "story/screens/QuestUI.h"
+#include "worldmap/GeneratedBuildings.h"
 #include "worldmap/MapCameras.h"
 #include "worldmap/MapPlayerMovement.h"
 #include "worldmap/MapPortal.h"
@@ -70,6 +71,7 @@ struct Catalogues {
 
 struct WorldObjects {
   engine::Ref<engine::GameObject> mapRoot, streamer;
+  engine::Ref<OmbrelMap::GeneratedBuildings> buildings;  // none without a buildings record
   engine::Ref<engine::Camera> mainCamera;
   engine::Ref<OmbrelMap::MapPlayerMovement> avatar;
   engine::Ref<OmbrelMap::VirtualOrbitCamera> orbitCamera;
