@@ -364,3 +364,46 @@ TEST(WorldMapRecords, BrokenWorldAndPortalRecordsAreRefusedNamingTheMember) {
 }
 
 }  // namespace
+
+namespace {
+
+// A finger taps what the main camera shows at a world point.
+void TapWorld(const WorldObjects& o, glm::vec3 world) {
+  glm::vec3 s = engine::WorldToScreenPoint(*o.mainCamera, world);
+  ASSERT_GT(s.z, 0.0f) << "on screen";
+  engine::Input::FeedTouchDown(5, {s.x, s.y});
+  engine::Engine::RunFrames(1, 1.0 / 60.0);
+  engine::Input::FeedTouchUp(5, {s.x, s.y});
+  engine::Engine::RunFrames(1, 1.0 / 60.0);
+}
+
+TEST_F(WorldMapSceneTest, TheIntroCharacterStandsInViewAtTheStartAndTalksWhenTapped) {
+  const auto& o = builder()->Objects();
+  const StepObjects* intro = builder()->Step("Intro");
+  ASSERT_TRUE(WaitForGround({intro->character->transform()->position(), builder()->Record().avatar.position}));
+  Frames(120);  // the avatar lands; the camera looks over its shoulder
+  int talks = 0;
+  intro->character->OnDialogStarted += [&] { ++talks; };
+  TapWorld(o, intro->character->transform()->position() + glm::vec3(0, 0.9f, 0));
+  EXPECT_EQ(talks, 1);
+  EXPECT_EQ(intro->character->CurrentDialogId(), "velmora_intro");
+  EXPECT_EQ(o.dialogRunner.Get(), intro->character->_behaviour.Get());
+}
+
+TEST_F(WorldMapSceneTest, ATappedCatStartsTheSharedEncounterWhereItSits) {
+  const auto& o = builder()->Objects();
+  const StepObjects* wheel = builder()->Step("Wheel");
+  glm::vec3 cat = wheel->cat->transform()->position();
+  ASSERT_TRUE(WaitForGround({cat, cat + glm::vec3(0, 0, -6.0f)}));
+  o.avatar->TeleportPlayer(cat + glm::vec3(0, 1.0f, -6.0f), glm::quat(1, 0, 0, 0));
+  Frames(180);
+  int started = 0;
+  o.encounter->OnEncounterStart += [&] { ++started; };
+  TapWorld(o, cat + glm::vec3(0, 0.4f, 0));
+  EXPECT_EQ(started, 1);
+  EXPECT_TRUE(wheel->catActivator->IsActive());
+  EXPECT_EQ(o.encounter->difficultyWildEncounter(), WildEncounters::EWildEncounterDifficultyLevel::Easy);
+  EXPECT_LT(glm::distance(o.encounter->position(), cat), 0.01f);
+}
+
+}  // namespace

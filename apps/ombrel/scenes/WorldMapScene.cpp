@@ -355,7 +355,7 @@ void WorldMapBuilder::Place(const std::vector<Json>& portals) {
   // The main camera with its brain, the avatar, the orbit and focus cameras.
   auto* camGo = Root("Main Camera");
   camGo->SetTag("MainCamera");
-  camGo->transform()->SetPosition(_record.avatar.position + glm::vec3(0, 12, -16));
+  camGo->transform()->SetPosition(_record.avatar.position + Heading(_record.avatar.heading) * glm::vec3(0, 12, -16));
   auto* camera = camGo->AddConfiguredComponent<engine::Camera>([](engine::Camera& c) { c.farClipPlane = 2000.0f; });
   camGo->AddComponent<engine::CameraBrain>()->defaultBlend = {engine::CameraBlendStyle::Linear, 1.0f};
   _objects.mainCamera = camera;
@@ -385,6 +385,7 @@ void WorldMapBuilder::Place(const std::vector<Json>& portals) {
 
   auto* pivot = Root("CameraPivot")->transform();
   pivot->SetPosition(_record.avatar.position);
+  pivot->SetRotation(Heading(_record.avatar.heading));  // the view starts behind the avatar
   auto* orbitGo = Root("Orbit camera");
   auto* orbitCam = orbitGo->AddConfiguredComponent<engine::VirtualCamera>([](engine::VirtualCamera& v) { v.lens.fieldOfView = 55; });
   orbitCam->SetFollow(pivot);
