@@ -12,6 +12,7 @@
 #include <string>
 
 #include "apps/ombrel/scenes/WorldMapScene.h"
+#include "story/encounter/BubbleEncounterUI.h"
 #include "citymodel/landscape/TileScenes.h"
 #include "framework/ui/UIElementsUtilities.h"
 #include "platform/Debug.h"
@@ -161,6 +162,11 @@ TEST_F(WorldMapSceneTest, TheSceneIsBuiltFromTheCatalogueWithEveryStoryObjectUnd
   ASSERT_NE(o.radar->Handler()->GetPrimaryTarget(), nullptr);
   EXPECT_EQ(o.radar->Handler()->GetPrimaryTarget()->id, "cat0");
   EXPECT_EQ(o.encounter->stats.size(), 3u);
+  auto* sounds = o.encounter->GetComponent<WildEncounters::WildEncounterAudio>();
+  ASSERT_NE(sounds, nullptr);
+  ASSERT_NE(sounds->_music.Clip, nullptr);
+  EXPECT_EQ(sounds->_music.Clip->name, "music_encounter");
+  EXPECT_FALSE(sounds->_catSounds.empty());
   EXPECT_EQ(o.catsScreen->pawFriendsInfoSos.size(), 6u);
   EXPECT_EQ(tileNames.size(), 49u);
   // The eight catalogues, one value per energy type where they map energy types.

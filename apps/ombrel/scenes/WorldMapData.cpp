@@ -281,6 +281,7 @@ WorldRecord ReadWorldRecord(const Json& j) {
   r.encounter.bubble = Str(e, "bubble", "world.encounter");
   r.encounter.bomb = Str(e, "bomb", "world.encounter");
   r.encounter.stats = Strings(e, "stats", "world.encounter");
+  r.encounter.sounds = StrOr(e, "sounds", "world.encounter");
   const Json& steps = Array(j, "steps", w);
   for (std::size_t i = 0; i < steps.size(); ++i) r.steps.push_back(ReadStep(steps[i], fmt::format("world.steps[{}]", i)));
   if (r.steps.empty() || !r.steps.front().portalRecord.empty()) Bad("world.steps", "does not begin with the intro (a step without a portal)");
@@ -383,6 +384,29 @@ std::shared_ptr<OmbrelMap::EnergyTypeColorData> ReadEnergyColorData(const Json& 
     out->energyTypeColors.push_back({Colour(At(list[i], "color", fmt::format("energyColorData.energyTypeColors[{}]", i)),
                                       fmt::format("energyColorData.energyTypeColors[{}].color", i))});
   return out;
+}
+
+namespace {
+
+Audios::AudioClipInfo ReadClip(const Json& j, const std::string& where) {
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->name = Str(j, "Clip", where);
+  clip->length = FloatOr(j, "Length", where, 1.0f);
+  float pitch = FloatOr(j, "Pitch", where, 1.0f), volume = FloatOr(j, "Volume", where, 1.0f);
+  if (pitch <= 0.0f || pitch > 3.0f || volume < 0.0f || volume > 1.0f) Bad(where, "pitch outside (0, 3] or volume outside [0, 1]");
+  return Audios::AudioClipInfo(clip, pitch, volume);
+}
+
+}  // namespace
+
+EncounterSounds ReadEncounterSounds(const Json& j) {
+  EncounterSounds s;
+  s.bubblePop = ReadClip(At(j, "bubblePopSound", "sounds"), "sounds.bubblePopSound");
+  s.bombPop = ReadClip(At(j, "bombPopSound", "sounds"), "sounds.bombPopSound");
+  s.music = ReadClip(At(j, "music", "sounds"), "sounds.music");
+  const Json& cats = Array(j, "catSounds", "sounds");
+  for (std::size_t i = 0; i < cats.size(); ++i) s.cats.push_back(ReadClip(cats[i], fmt::format("sounds.catSounds[{}]", i)));
+  return s;
 }
 
 }  // namespace WorldMapScene

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "framework/services/AudioManager.h"
 #include "story/conversations/CharacterConversation.h"
 #include "story/encounter/EncounterStats.h"
 #include "worldmap/EnergyCatalogues.h"
@@ -84,7 +85,7 @@ struct UiRecord {
 };
 
 struct EncounterRecord {
-  std::string name, bubble, bomb;
+  std::string name, bubble, bomb, sounds;
   std::vector<std::string> stats;
 };
 
@@ -131,6 +132,13 @@ std::shared_ptr<OmbrelMap::PortalDefaultImagesSO> ReadPortalDefaultImages(const 
                                                                           const PictureLoader& pictures = LoadPicture);
 std::shared_ptr<OmbrelMap::SkillClientInfoDataSO> ReadSkillsInfo(const Json& j, const PictureLoader& pictures = LoadPicture);
 std::shared_ptr<OmbrelMap::EnergyTypeColorData> ReadEnergyColorData(const Json& j);
+
+// The encounter's sounds record: clips by name with pitch and volume.
+struct EncounterSounds {
+  Audios::AudioClipInfo bubblePop, bombPop, music;
+  std::vector<Audios::AudioClipInfo> cats;
+};
+EncounterSounds ReadEncounterSounds(const Json& j);
 
 // Member names exactly ("Fire", "Green_space").
 OmbrelMap::EEnergyType ReadEnergyType(const Json& j, const std::string& where);

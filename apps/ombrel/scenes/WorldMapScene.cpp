@@ -34,6 +34,7 @@
 #include "platform/ui/Markup.h"
 #include "story/StoryContent.h"
 #include "story/encounter/Bubble.h"
+#include "story/encounter/BubbleEncounterUI.h"
 #include "story/encounter/Spike.h"
 #include "worldmap/MapPlayer.h"
 #include "worldmap/MovementSpeedBoostFeedback.h"
@@ -209,6 +210,12 @@ engine::Task<void> WorldMapBuilder::Build() {
       Json record = co_await load;
       stats.push_back(std::make_shared<WildEncounters::BubbleWildEncounterStats>(WildEncounters::ParseBubbleStats(record)));
     }
+    std::optional<EncounterSounds> sounds;
+    if (!_record.encounter.sounds.empty()) {
+      auto load = LoadRecord(_record.encounter.sounds);
+      Json record = co_await load;
+      sounds = ReadEncounterSounds(record);
+    }
     auto bubble = engine::Addressables::LoadAssetAsync<engine::TemplateAsset>(_record.encounter.bubble);
     auto bomb = engine::Addressables::LoadAssetAsync<engine::TemplateAsset>(_record.encounter.bomb);
     co_await bubble;
@@ -293,6 +300,13 @@ engine::Task<void> WorldMapBuilder::Build() {
       e.viewDocument = view;
       e.stats = stats;
     });
+    if (sounds)
+      root->AddConfiguredComponent<WildEncounters::WildEncounterAudio>([&](WildEncounters::WildEncounterAudio& a) {
+        a._bubblePopSound = sounds->bubblePop;
+        a._bombPopSound = sounds->bombPop;
+        a._music = sounds->music;
+        a._catSounds = sounds->cats;
+      });
     for (std::size_t i = 0; i < _record.steps.size(); ++i)
       if (auto* a = _objects.steps[i].catActivator.Get()) a->_bubbleWildEncounter = _objects.encounter;
 
