@@ -4,6 +4,7 @@
 // minutes (saved), raises the portal's claimed event and closes the sheet.
 
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "framework/ui/BottomSheet.h"
@@ -34,6 +35,13 @@ class PortalUI : public engine::MonoBehaviour {
   void SetAddress(const std::string& address);
   void SetCardImage(const OmbrelMap::TextureRef& picture);
   void SetItems(const std::vector<OmbrelMap::TextureRef>& pictures);
+  // One gallery entry: a container holding a thumbnail of the picture.
+  void SetItemImage(const OmbrelMap::TextureRef& texture);
+  // Fill the card from a full portal record (nothing when the token is cancelled).
+  void SetData(const OmbrelApi::GetPortalDto& record, std::stop_token token = {});
+  void SetPartnerInfo(const OmbrelApi::GetPortalDto& record);
+  const std::string& PartnerUrl() const { return partnerUrl; }
+  const std::string& PartnerPortalId() const { return partnerPortalId; }
   void ResetData();
   void FocusEntity(OmbrelMap::MapEntity* entity);
   void ClearFocusEntity();
@@ -47,6 +55,7 @@ class PortalUI : public engine::MonoBehaviour {
 
  private:
   engine::UIElements::VisualElement* _root = nullptr;
+  engine::UIElements::ScrollView* _scrollView = nullptr;
   engine::UIElements::Label *_name = nullptr, *_energyAmount = nullptr, *_sapAmount = nullptr, *_address = nullptr;
   engine::UIElements::Label *_partnerTitle = nullptr, *_partnerDescription = nullptr;
   engine::UIElements::VisualElement *_cardImage = nullptr, *_rewards = nullptr, *_addressContainer = nullptr,
