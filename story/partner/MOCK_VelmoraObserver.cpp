@@ -320,9 +320,11 @@ void MOCK_VelmoraObserver::HandleNpcConversationEnd() {
 }
 
 void MOCK_VelmoraObserver::HandleEncounterEnd() {
-  // Only the cat being hunted counts: any other reward would reopen a finished talk.
-  if (!HuntingTheCat()) return;
   const int s = _currentStep;
+  const bool storyDone = s >= kStepCount;
+  // While the story runs only the cat being hunted counts: any other reward would reopen a
+  // finished talk. Once every step is done a reward is logged and its paws counted, nothing more.
+  if (!storyDone && !HuntingTheCat()) return;
   _encounterEnd = true;
   if (auto* e = encounter.Get()) {
     auto tier = e->CurrentScoreTier();
@@ -333,6 +335,7 @@ void MOCK_VelmoraObserver::HandleEncounterEnd() {
                             {"position", Ombrel::Analytics::Analytics::PositionToString(e->position())}});
     AddPawPoints(e->sapGain());
   }
+  if (storyDone) return;
   Step st = StepAt(s);
   if (s + 1 < kStepCount) SetActiveOf(*StepAt(s + 1).portal, true);
   if (auto* npc = st.npc->Get()) {
@@ -387,7 +390,7 @@ void MOCK_VelmoraObserver::LogQuestEvent(const char* type, int step, std::option
   if (!q) return;
   Ombrel::Analytics::Models::EventData data{{"quest_id", q->questId},
                                             {"quest_index", std::int32_t(step)},
-                                            {"quest_name", q->name.empty() ? std::string(kStepNames[static_cast<std::size_t>(step)]) : q->name}};
+                                            {"quest_name", q->name}};
   if (stepIndex) data.emplace_back("step_index", std::int32_t(*stepIndex));
   LogAnalytics(type, std::move(data));
 }

@@ -365,3 +365,88 @@ TEST_F(StoryController, DeletingTheProgressOnStartWorksOnlyInDebugBuilds) {
     EXPECT_EQ(s.story->CurrentStep(), debug ? -1 : 3);
   }
 }
+
+namespace {
+
+// An analytics client posting to `server`, once its session has started.
+engine::Ref<Ombrel::Analytics::Analytics> StartAnalytics(worldtest::LocalAnalytics& server, Player& p) {
+  engine::Ref<Ombrel::Analytics::Analytics> analytics(
+      engine::GameObject::Create("Analytics")->AddConfiguredComponent<Ombrel::Analytics::Analytics>(
+          [&](Ombrel::Analytics::Analytics& a) {
+            a.baseUrl = server.Url();
+            a.analyticsKey = "k";
+            a.sendCountry = false;
+          }));
+  EXPECT_TRUE(p.RunUntil([&] { return analytics && analytics->SessionId().has_value(); }, 30));
+  return analytics;
+}
+
+void SaveRecord(int step, int points = 0) {
+  VelmoraSaveData d;
+  d.currentStep = step;
+  d.pawPoints = points;
+  d.introCompleted = step >= 0;
+  for (int i = 0; i < std::min(step, 5); ++i) d.questsCompleted[static_cast<std::size_t>(i)] = true;
+  ASSERT_TRUE(VelmoraSaveManager::SaveProgress(d));
+}
+
+}  // namespace
+
+TEST_F(StoryController, AfterTheLastStepARewardIsLoggedAndCountedAndNothingElse) {
+  worldtest::LocalAnalytics server;
+  SaveRecord(5, 40);
+  Content content;
+  Scene s = Build(content);
+  Player p{s};
+  p.Count();
+  auto analytics = StartAnalytics(server, p);
+  p.RunFor(0.6);  // the restore is done
+  ASSERT_EQ(s.story->CurrentStep(), 5);
+  ASSERT_EQ(s.story->PawPoints(), 40);
+  const auto radarCalls = s.radar->calls.size();
+  const auto finished = p.finished;
+
+  s.cats[5]->SetActive(true);  // a cat the scene still shows
+  ASSERT_TRUE(p.WinEncounter(5));
+  p.RunFor(3);
+  const int gained = s.story->PawPoints() - 40;
+  EXPECT_GT(gained, 0) << "the reward's paws count";
+  EXPECT_EQ(s.story->CurrentStep(), 5);
+  EXPECT_EQ(p.finished, finished) << "no talk starts";
+  EXPECT_FALSE(s.npcs[5]->gameObject()->activeSelf());
+  EXPECT_EQ(s.radar->calls.size(), radarCalls);
+  EXPECT_TRUE(toasts.empty());
+  EXPECT_EQ(Saved().pawPoints, 40) << "nothing is saved at this beat";
+
+  auto isEnd = [&] {
+    for (auto& e : server.Events("WE_End"))
+      if (e["data"].contains("performance")) return true;
+    return false;
+  };
+  ASSERT_TRUE(p.RunUntil(isEnd, 30));
+  for (auto& e : server.Events("WE_End")) {
+    auto& d = e["data"];
+    if (!d.contains("performance")) continue;
+    EXPECT_EQ(d.size(), 5u);
+    EXPECT_EQ(d["paw_gain"], gained);
+    EXPECT_EQ(d["difficulty"], "Easy");
+  }
+}
+
+TEST_F(StoryController, QuestEventsNameTheQuestByItsAssetNameEvenWhenItHasNone) {
+  worldtest::LocalAnalytics server;
+  SaveRecord(0);
+  Content content;
+  content.quests[0]->name.clear();  // a definition made in code has no asset name
+  Scene s = Build(content, {.timeToWaitAfterClaimPortal = 0});
+  Player p{s};
+  auto analytics = StartAnalytics(server, p);
+  p.RunFor(0.6);
+  p.ClaimPortal(0);
+  ASSERT_TRUE(p.RunUntil([&] { return !server.Events("quest_step_reached").empty(); }, 30));
+  const nlohmann::json d = server.Events("quest_step_reached").front()["data"];
+  EXPECT_EQ(d["quest_id"], content.quests[0]->questId);
+  EXPECT_EQ(d["quest_index"], 0);
+  EXPECT_EQ(d["quest_name"], "");
+  EXPECT_EQ(d["step_index"], 1);
+}
