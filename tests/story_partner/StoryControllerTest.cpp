@@ -450,3 +450,34 @@ TEST_F(StoryController, QuestEventsNameTheQuestByItsAssetNameEvenWhenItHasNone) 
   EXPECT_EQ(d["quest_name"], "");
   EXPECT_EQ(d["step_index"], 1);
 }
+
+TEST_F(StoryController, ARecordWithoutAPosePutsTheAvatarByThePreviousStepEnd) {
+  struct Case {
+    bool pose;
+    const char* line;
+  };
+  const Case cases[] = {{true, "[Velmora SAVE] Player teleported to saved position: (70.00, 0.00, 80.00)"},
+                        {false, "[Velmora SAVE] Player teleported to last NPC position"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pose);
+    engine::Engine::Reset();
+    VelmoraSaveData d;
+    d.currentStep = 2;
+    d.introCompleted = true;
+    d.questsCompleted = {true, true, false, false, false};
+    if (c.pose) d.playerPosition = SerializableVector3(glm::vec3(70, 0, 80));
+    ASSERT_TRUE(VelmoraSaveManager::SaveProgress(d));
+    Content content;
+    Scene s = Build(content);  // an offset of 3 from the markers
+    engine::Engine::RunFor(0.6);
+    EXPECT_TRUE(log.Contains(c.line));
+    if (c.pose) continue;
+    // Three units ahead of the Dome's step-end marker, facing back at it.
+    engine::Transform* marker = s.stepEnd[2];
+    glm::vec3 expected = marker->position() + marker->forward() * 3.0f;
+    glm::vec3 at = s.avatar->transform()->position();
+    EXPECT_NEAR(glm::distance(at, expected), 0.0f, 1e-3f) << at.x << " " << at.z;
+    glm::vec3 facing = s.avatar->transform()->forward();
+    EXPECT_NEAR(glm::dot(facing, -marker->forward()), 1.0f, 1e-3f);
+  }
+}
