@@ -312,11 +312,10 @@ void MOCK_VelmoraObserver::HandleNpcConversationEnd() {
     }
     // Moved before the save, so that a restart resumes where the player stands now.
     TeleportTo(*st.newPlayerPos);
-  } else {
-    Debug::Log("All paths completed!");
   }
   UnlockComboLevels();
   SaveCurrentProgress();
+  if (_currentStep >= kStepCount) Debug::Log("All paths completed!");
 }
 
 void MOCK_VelmoraObserver::HandleEncounterEnd() {

@@ -107,6 +107,15 @@ TEST_F(StoryController, TheWholeStoryPlaysFromTheIntroToTheLastStep) {
     EXPECT_EQ(s.comboLevels.back(), i + 1) << "one combo level per finished step";
   }
   EXPECT_TRUE(log.Contains("All paths completed!"));
+  {
+    // The last save comes first, then the line.
+    auto lines = log.Messages();
+    auto done = std::find(lines.begin(), lines.end(), "All paths completed!");
+    auto saved = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.rfind("[Velmora SAVE] Progress saved - Step: 5,", 0) == 0;
+    });
+    EXPECT_LT(saved - lines.begin(), done - lines.begin());
+  }
   EXPECT_EQ(Pos(s.avatar->transform()), AfterTalkPos(5)) << "the last step leaves the avatar where it is";
   EXPECT_EQ(std::count(toasts.begin(), toasts.end(), "Mission Completed!"), 5);
   EXPECT_GT(s.story->PawPoints(), points);
