@@ -130,7 +130,7 @@ static void DrawElement(cairo_t* cr, VisualElement& e, float scale, glm::vec2 or
       cairo_fill(cr);
     }
     if (s.backgroundImage) DrawImage(cr, *s.backgroundImage, x, y, w, h, s.backgroundImageTint, s.backgroundScaleMode);
-    if (auto* img = dynamic_cast<Image*>(&e); img && img->image) DrawImage(cr, *img->image, x, y, w, h, Color::white());
+    if (auto* img = dynamic_cast<Image*>(&e); img && img->image) DrawImage(cr, *img->image, x, y, w, h, Color::white(), img->scaleMode);
     for (auto& mesh : e.RecordedMeshes()) {
       if (mesh.indices.size() < 3) continue;
       if (DrawSolidMesh(cr, mesh, x, y, scale)) continue;
