@@ -112,12 +112,13 @@ void Blueprint::ConstructFacades(std::shared_ptr<engine::Material> material, flo
     altitude = altitudeIn;
     resolution = resolutionIn;
     GetMeshRenderer()->sharedMaterial = std::move(material);
+    // New lists every time: a Level added after an earlier storey keeps that storey's lists.
     if (selected && !selected->empty()) {
-        *selectedFacades = *selected;
-        *facadeIsSegment = isSegment ? *isSegment : std::vector<bool>();
+        selectedFacades = std::make_shared<std::vector<int>>(*selected);
+        facadeIsSegment = std::make_shared<std::vector<bool>>(isSegment ? *isSegment : std::vector<bool>());
     } else {
-        selectedFacades->clear();
-        facadeIsSegment->clear();
+        selectedFacades = std::make_shared<std::vector<int>>();
+        facadeIsSegment = std::make_shared<std::vector<bool>>();
     }
     GetMeshFilter()->sharedMesh =
         CreateFacadesMesh(points, facadeSize, facadeAtlas, segmentSize, isHole, rndBuilding1, rndBuilding2);

@@ -50,7 +50,10 @@ std::string_view Trim(std::string_view s) {
 // A whole number with an optional sign and surrounding blanks, the whole text read.
 std::optional<int> ReadWhole(std::string_view text) {
     std::string_view s = Trim(text);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && s.front() == '-') return std::nullopt;  // one sign only
+    }
     int v = 0;
     const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (s.empty() || ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
@@ -60,7 +63,10 @@ std::optional<int> ReadWhole(std::string_view text) {
 // A decimal number (sign, point and exponent allowed) with surrounding blanks, the whole text read.
 std::optional<float> ReadDecimal(std::string_view text) {
     std::string_view s = Trim(text);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && s.front() == '-') return std::nullopt;  // one sign only
+    }
     float v = 0;
     const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
     if (s.empty() || ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
@@ -219,8 +225,9 @@ BuildingAttributes ReadBuildingAttributes(const std::vector<OSM_Tag>& tags, cons
         } else if (t.key == "layer") {
             Utility::ConvertStringToInt(t.value, a.layer, true);
         } else if (t.key == "building:height" || t.key == "height") {
-            float h = 0.0f;
-            if (Utility::ConvertStringToFloat(t.value, h, false) && h > 0.0f) a.height = h;
+            // The later of the two wins; a value that is not a number reads as 0, so the
+            // height then comes from the levels.
+            Utility::ConvertStringToFloat(t.value, a.height, false);
         }
     }
     if (a.height == 0.0f) a.height = a.levelHeight * static_cast<float>(a.levels);
@@ -346,7 +353,7 @@ engine::GameObject* MapBuildings::Create(int typeId, glm::vec3 startPosition) {
 
 engine::GameObject* MapBuildings::Create(int typeId, const std::vector<glm::vec3>& points) {
     const Building* type = Root().GetBuilding(typeId);
-    auto* go = engine::GameObject::Create("(" + (type ? type->name : std::string()) + ")", transform());
+    auto* go = engine::GameObject::Create("(" + (type ? type->name : std::string("Building")) + ")", transform());
     go->SetLayer(BuildingEngineLayer());
     auto* b = go->AddComponent<MapBuilding>();
     b->type = type ? type->unique_id : typeId;
@@ -512,6 +519,13 @@ std::vector<std::vector<glm::vec3>> MapBuilding::GetPositions() const {
     return out;
 }
 
+MapSurface* MapBuilding::GetSurface() {
+    const MapSurfaces* surfaces = SurfacesLayer();
+    if (!surfaces) return nullptr;
+    const glm::vec3 c = GetCentre(false);
+    return surfaces->GetMapSurfaceAtWorldPosition(c.x, c.z);
+}
+
 bool MapBuilding::IsPointInBuilding(glm::vec2 point) const {
     for (const auto& path : GetPositions())
         if (Utility::PointInPolygon(path, point.x, point.y)) return true;
@@ -545,8 +559,9 @@ std::optional<std::vector<glm::vec2>> MapBuilding::CalculatePlot(bool forceRefre
     // Clockwise bearing from north (+z) towards east (+x).
     const float bearing = glm::degrees(std::atan2(toRoad.x, toRoad.y));
 
-    // Edge directions of the hull; a hull of one or two points (or a zero-length edge) has no
-    // direction of its own and is read as running east.
+    // Edge directions of the hull. A zero-length edge (a hull of one point) has no direction
+    // and is read as running east; a vertical edge turns a quarter one way or the other, as
+    // the arctangent of its infinite slope does.
     const size_t n = hull.size();
     bool first = true;
     float bestArea = 0.0f;
@@ -556,7 +571,7 @@ std::optional<std::vector<glm::vec2>> MapBuilding::CalculatePlot(bool forceRefre
         if (d.x != 0.0f)
             a = std::atan(d.y / d.x);
         else if (d.y != 0.0f)
-            a = 1.5707964f;
+            a = std::copysign(1.5707964f, d.y) * std::copysign(1.0f, d.x);
         const float ca = std::cos(a), sa = std::sin(a);
         float minU = 3.4028235e38f, maxU = -3.4028235e38f, minV = 3.4028235e38f, maxV = -3.4028235e38f;
         for (const auto& p : hull) {
@@ -605,6 +620,20 @@ std::optional<std::vector<glm::vec2>> MapBuilding::CalculatePlot(bool forceRefre
     if (std::fabs(d) > 90.0f) plotAngle += 180.0f;
     plotAngle = WrapDegrees(plotAngle);
     return bounds;
+}
+
+void MapBuilding::OnDrawGizmos() {
+    if (!selected) return;
+    const glm::vec3 c = GetCentre(false);
+    engine::Gizmos::color = engine::Color{1, 0, 0, 1};
+    for (size_t i = 0; i < bounds.size(); ++i) {
+        const glm::vec2 a = bounds[i], b = bounds[(i + 1) % bounds.size()];
+        engine::Gizmos::DrawLine(c + glm::vec3(a.x, 0.0f, a.y), c + glm::vec3(b.x, 0.0f, b.y));
+    }
+    // plotAngle turns the forward axis (+z) about the vertical, clockwise seen from above.
+    const float theta = glm::radians(plotAngle);
+    engine::Gizmos::color = engine::Color{0, 0, 1, 1};
+    engine::Gizmos::DrawLine(c, c + 10.0f * glm::vec3(std::sin(theta), 0.0f, std::cos(theta)));
 }
 
 }  // namespace Metrofab::Layers

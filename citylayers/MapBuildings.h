@@ -10,6 +10,7 @@
 #include "citymodel/UtilityPolygon.h"
 
 #include "platform/render/Color.h"
+#include "platform/render/Gizmos.h"
 
 #include <polyclipping/clipper.hpp>
 
@@ -54,6 +55,7 @@ namespace Metrofab::Layers {
 
 class MapBuilding;
 class MapRoads;
+class MapSurface;
 class MapSurfaces;
 
 // The road outlines (with sidewalks) and the road surfaces a ground footprint is cut by,
@@ -119,7 +121,8 @@ public:
     // One building from OpenStreetMap, constructed; nullptr without a type.
     MapBuilding* Create(const Building* type, const OSM_Relation* relation, const OSM_Way* way, const std::string& name,
                         int layer, float startHeight, float height);
-    // A hand-made building (not constructed).
+    // A hand-made building (not constructed). A type id that names no type keeps the id and
+    // names the object "(Building)".
     engine::GameObject* Create(int typeId, glm::vec3 startPosition);
     engine::GameObject* Create(int typeId, const std::vector<glm::vec3>& points);
 
@@ -135,7 +138,7 @@ public:
     const MapBuildings& Root() const;
 };
 
-class MapBuilding : public Metrofab::MapBuilding {
+class MapBuilding : public Metrofab::MapBuilding, public engine::GizmoDrawer {
 public:
     std::optional<OSM_Relation> relation;
     std::optional<OSM_Way> way;
@@ -153,6 +156,8 @@ public:
     bool shapeChanged = false;
     bool customGenerated = false;
     std::vector<glm::vec2> bounds;
+    // Gizmos are drawn only while the object is selected in the editor.
+    bool selected = false;
 
     void Construct();
     void CreateShapes();
@@ -165,11 +170,16 @@ public:
     glm::vec3 GetCentre(bool forceRefresh) override;
     std::vector<glm::vec2> GetPositions2D(bool worldSpace) const;
     std::vector<std::vector<glm::vec3>> GetPositions() const;
+    // The map surface under the centre, or nullptr.
+    MapSurface* GetSurface();
     bool IsPointInBuilding(glm::vec2 point) const;
     void RefreshPivot();
     // The plot rectangle's corners relative to the centre; nullopt when the footprint has no
     // points.
     std::optional<std::vector<glm::vec2>> CalculatePlot(bool forceRefresh);
+    // While selected: the plot rectangle in red around the centre and a blue 10 m line in the
+    // facing direction.
+    void OnDrawGizmos() override;
 
     // The OSM id of the source (the relation's, else the way's), 0 for a hand-made building.
     uint64_t SourceId() const;

@@ -16,6 +16,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 
+#include <cmath>
+
 namespace Metrofab::Layers {
 
 namespace {
@@ -28,12 +30,16 @@ std::shared_ptr<engine::Material> IconMaterial() {
 
 // The type index the node's tags select (the last matching rule wins), -1 for none; nullopt
 // when a tag rejects the node.
-std::optional<int> RuleIndex(const OSM_Node& node, const std::vector<ObjectTag>& rules, const Data& data) {
+std::optional<int> RuleIndex(const OSM_Node& node, const std::vector<ObjectTag>& rules, const Data& data,
+                             bool* matched = nullptr) {
     int index = -1;
     for (const auto& t : node.tags) {
         if ((data.ignoreIncompleteData && t.NeedsFixing()) || t.IsInterior()) return std::nullopt;
         for (const auto& rule : rules)
-            if (rule.Matches(t)) index = rule.index;
+            if (rule.Matches(t)) {
+                index = rule.index;
+                if (matched) *matched = true;
+            }
     }
     return index;
 }
@@ -64,10 +70,18 @@ std::vector<std::string> Names(const std::vector<std::shared_ptr<T>>& list) {
     return out;
 }
 
-// The picture on a copy of the renderer's material; the icon kept flat at the icons' height.
-void ConstructIcon(engine::MonoBehaviour& icon) {
-    if (auto* r = icon.GetComponent<engine::MeshRenderer>())
-        r->sharedMaterial = r->sharedMaterial ? std::make_shared<engine::Material>(*r->sharedMaterial) : IconMaterial();
+// The picture on a copy of the renderer's material (also as "_UnlitColorMap" for trees); an
+// icon without a type keeps the template's picture. The icon is kept flat at the icons' height.
+void ConstructIcon(engine::MonoBehaviour& icon, bool typed, const std::shared_ptr<engine::Texture2D>& picture,
+                   bool unlitColorMap) {
+    if (auto* r = icon.GetComponent<engine::MeshRenderer>()) {
+        auto material = r->sharedMaterial ? std::make_shared<engine::Material>(*r->sharedMaterial) : IconMaterial();
+        if (typed) {
+            material->SetMainTexture(picture);
+            if (unlitColorMap) material->SetTexture("_UnlitColorMap", picture);
+        }
+        r->sharedMaterial = std::move(material);
+    }
     auto* restrict = icon.GetComponent<RestrictTransform>();
     if (!restrict) restrict = icon.gameObject()->AddComponent<RestrictTransform>();
     restrict->noScaling = true;
@@ -134,7 +148,7 @@ MapEntity* MapEntities::Create(int index, const OSM_Node& node, const std::strin
 
 engine::GameObject* MapEntities::Create(int typeId, glm::vec3 position) {
     const Entity* type = Root().GetEntity(typeId);
-    auto* go = InstantiateMapIcon("(" + (type ? type->name : std::string()) + ")", EngineLayer(false), transform());
+    auto* go = InstantiateMapIcon("(" + (type ? type->name : std::string("Entity")) + ")", EngineLayer(false), transform());
     auto* e = go->AddComponent<MapEntity>();
     e->type = type ? type->unique_id : typeId;
     go->transform()->SetPosition(position);
@@ -165,10 +179,19 @@ const Entity* MapEntity::GetEntity() const {
 void MapEntity::Construct() {
     const Entity* e = GetEntity();
     mainTexture = e ? e->icon : nullptr;
-    ConstructIcon(*this);
+    ConstructIcon(*this, e != nullptr, mainTexture, false);
 }
 
 void MapEntity::TidyInterface() { Map::TidyMapObject(gameObject()); }
+
+void MapEntity::OnDrawGizmos() {
+    if (!selected || !useAngle) return;
+    // angle turns the forward axis (+z) about the vertical, clockwise seen from above.
+    const float theta = glm::radians(angle);
+    const glm::vec3 from = transform()->position();
+    engine::Gizmos::color = engine::Color{0, 0, 1, 1};
+    engine::Gizmos::DrawLine(from, from + 10.0f * glm::vec3(std::sin(theta), 0.0f, std::cos(theta)));
+}
 void MapEntity::ClearMap() { DestroyMapMesh(*this); }
 
 // ---- trees ----
@@ -184,8 +207,10 @@ void MapTrees::Process() {
     if (!data || !data->db) return;
     const auto nodes = data->db->mapNodes;
     for (const auto& n : nodes) {
-        const auto index = RuleIndex(n, treeTags, *data);
-        if (!index) continue;
+        bool matched = false;
+        const auto index = RuleIndex(n, treeTags, *data, &matched);
+        // A node no rule matched has no type, whatever ids the types carry.
+        if (!index || !matched) continue;
         const Tree* type = GetTree(*index);
         if (!type) continue;
         Create(type, n, NameOf(n));
@@ -208,7 +233,7 @@ MapTree* MapTrees::Create(const Tree* treeType, const OSM_Node& node, const std:
 
 engine::GameObject* MapTrees::Create(int typeId, glm::vec3 position) {
     const Tree* type = Root().GetTree(typeId);
-    auto* go = InstantiateMapIcon("(" + (type ? type->name : std::string()) + ")", EngineLayer(true), transform());
+    auto* go = InstantiateMapIcon("(" + (type ? type->name : std::string("Tree")) + ")", EngineLayer(true), transform());
     auto* t = go->AddComponent<MapTree>();
     t->type = type ? type->unique_id : typeId;
     go->transform()->SetPosition(position);
@@ -240,7 +265,7 @@ void MapTree::Construct() {
     const Tree* t = GetTree();
     mainTexture = t ? t->icon : nullptr;
     unlitColorMap = mainTexture;
-    ConstructIcon(*this);
+    ConstructIcon(*this, t != nullptr, mainTexture, true);
 }
 
 void MapTree::TidyInterface() { Map::TidyMapObject(gameObject()); }

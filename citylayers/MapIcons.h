@@ -6,6 +6,8 @@
 #include "citymodel/MapLayers.h"
 #include "citymodel/Osm.h"
 
+#include "platform/render/Gizmos.h"
+
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -91,20 +93,24 @@ public:
     const MapTrees& Root() const;
 };
 
-class MapEntity : public engine::MonoBehaviour {
+class MapEntity : public engine::MonoBehaviour, public engine::GizmoDrawer {
 public:
     std::optional<OSM_Node> node;
     int type = 0;
     std::string entityName;
     bool useAngle = false;
     float angle = 0.0f;
-    // The picture the icon's material shows (the stand-in material has no texture slots).
+    // The picture the icon's material copy shows as its main texture.
     std::shared_ptr<engine::Texture2D> mainTexture;
+    // Gizmos are drawn only while the object is selected in the editor.
+    bool selected = false;
 
     const Entity* GetEntity() const;
     void Construct();
     void TidyInterface();
     void ClearMap();
+    // While selected and useAngle is set: a blue 10 m line in the facing direction.
+    void OnDrawGizmos() override;
 };
 
 class MapTree : public engine::MonoBehaviour {
@@ -112,7 +118,7 @@ public:
     std::optional<OSM_Node> node;
     int type = 0;
     std::string treeName;
-    // The picture of the icon's material, also its "_UnlitColorMap".
+    // The picture of the icon's material copy, main texture and "_UnlitColorMap".
     std::shared_ptr<engine::Texture2D> mainTexture;
     std::shared_ptr<engine::Texture2D> unlitColorMap;
 

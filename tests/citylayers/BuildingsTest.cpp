@@ -4,6 +4,7 @@
 
 #include "citylayers/MapBuildings.h"
 
+#include "platform/render/Gizmos.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -80,12 +81,18 @@ TEST(BuildingAttributes, HeightsAndLevelsFromTheTags) {
         {{{"height", "12.5 m"}}, 0, 12.5f, 0},
         {{{"height", "-3"}, {"building:levels", "4"}}, 0, 12, 0},
         {{{"building:height", "9"}, {"height", "11"}}, 0, 11, 0},
-        {{{"building:height", "9"}, {"height", "tall"}}, 0, 9, 0},
+        // The later of the two height tags wins, even when it is not a number: the levels.
+        {{{"building:height", "9"}, {"height", "tall"}}, 0, 6, 0},
+        {{{"height", "11"}, {"building:height", "0"}, {"building:levels", "3"}}, 0, 9, 0},
         {{{"building:min_level", "2"}}, 6, 6, 0},
         {{{"building:min_level", "2"}, {"building:min_height", "4"}}, 4, 6, 0},
         {{{"building:min_height", " 4.5e0 "}}, 4.5f, 6, 0},
         {{{"building:min_height", "4,5"}}, 0, 6, 0},
         {{{"building:min_level", "2.5"}}, 0, 6, 0},
+        // One sign at most.
+        {{{"building:min_level", "+-2"}}, 0, 6, 0},
+        {{{"building:min_height", "+-4"}}, 0, 6, 0},
+        {{{"building:min_height", "+4"}}, 4, 6, 0},
         {{{"layer", "2;3"}}, 0, 6, 2},
         {{{"layer", "-1"}}, 0, 6, -1},
     };
@@ -353,6 +360,64 @@ TEST_F(BuildingTest, PlotsOfOneOrTwoPointOutlinesHaveFiniteAngles) {
     }
 }
 
+// The hull's vertical edge is walked northwards: its infinite slope turns it by minus a
+// quarter, so the rectangle's corners start at the north-west one.
+TEST_F(BuildingTest, AVerticalHullEdgeTurnsTheWayItsArctangentDoes) {
+    GenerateBuildings(SmallBuildingProfile({{"building", "yes", 0}}));
+    // A triangle whose east side runs 16 m north; the narrowest rectangle lies along it.
+    engine::GameObject* go =
+        generator->buildings().Create(0, std::vector<glm::vec3>{{100, 0, 108}, {103, 0, 100}, {103, 0, 116}});
+    auto* b = go->GetComponent<MapBuilding>();
+    const auto corners = b->CalculatePlot(true);
+    ASSERT_TRUE(corners.has_value());
+    ASSERT_EQ(corners->size(), 4u);
+    EXPECT_NEAR(b->plotLength, 16.0f, 1e-3f);
+    EXPECT_NEAR(b->plotDepth, 3.0f, 1e-3f);
+    const glm::vec2 expected[] = {{-1.5f, 8.0f}, {1.5f, 8.0f}, {1.5f, -8.0f}, {-1.5f, -8.0f}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR((*corners)[i].x, expected[i].x, 1e-3f) << i;
+        EXPECT_NEAR((*corners)[i].y, expected[i].y, 1e-3f) << i;
+    }
+    // No curbed road: the plot faces the map origin, south-west of it.
+    EXPECT_NEAR(b->plotAngle, 270.0f, 1e-3f);
+}
+
+// A building over a park knows its surface; selected, it draws its plot rectangle in red
+// about its centre and its facing in blue.
+TEST_F(BuildingTest, ABuildingKnowsItsSurfaceAndDrawsItsPlotWhileSelected) {
+    const auto park = city.Square(150, 50, 100, Tags({{"leisure", "park"}}));
+    Line({{0, 180}, {400, 180}}, Tags({{"highway", "residential"}}));
+    const auto w = city.Way({{190, 95}, {210, 95}, {210, 105}, {190, 105}}, Tags({{"building", "yes"}}));
+    GenerateBuildings(SmallBuildingProfile({{"building", "yes", 0}}));
+    MapBuilding* b = BuildingOf(w);
+    ASSERT_NE(b, nullptr);
+    MapSurface* under = b->GetSurface();
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->SourceId(), park);
+
+    ASSERT_TRUE(b->CalculatePlot(true).has_value());
+    EXPECT_NEAR(b->plotAngle, 0.0f, 1e-3f);  // the street lies north
+    engine::Gizmos::DrawPass();
+    EXPECT_TRUE(engine::Gizmos::Draws().empty());  // not selected
+    b->selected = true;
+    engine::Gizmos::DrawPass();
+    const auto& draws = engine::Gizmos::Draws();
+    ASSERT_EQ(draws.size(), 5u);
+    const glm::vec3 c = b->GetCentre(false);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(draws[i].kind, engine::GizmoKind::Line);
+        EXPECT_EQ(draws[i].color.r, 1.0f);
+        EXPECT_NEAR(std::fabs(draws[i].from.x - c.x), 10.0f, 1e-3f);
+        EXPECT_NEAR(std::fabs(draws[i].from.z - c.z), 5.0f, 1e-3f);
+        EXPECT_FLOAT_EQ(draws[i].from.y, c.y);
+    }
+    EXPECT_EQ(draws[4].color.b, 1.0f);
+    EXPECT_EQ(draws[4].from, c);
+    EXPECT_NEAR(draws[4].to.x, c.x, 1e-3f);
+    EXPECT_NEAR(draws[4].to.z, c.z + 10.0f, 1e-3f);
+    b->selected = false;
+}
+
 TEST_F(BuildingTest, TypeListsAndQueries) {
     const auto w = city.Square(10, 10, 10, Tags({{"building", "yes"}}));
     auto& g = GenerateBuildings(SmallBuildingProfile({{"building", "yes", 0}}));
@@ -366,6 +431,10 @@ TEST_F(BuildingTest, TypeListsAndQueries) {
     EXPECT_EQ(layer.GetMapBuildingAtWorldPosition(15, 15), BuildingOf(w));
     EXPECT_EQ(layer.GetBuildingAtWorldPosition(15, 15, 0), BuildingOf(w));
     EXPECT_EQ(layer.GetMapBuildingAtWorldPosition(40, 40), nullptr);
+    // A hand-made building of a type that does not exist keeps the id.
+    engine::GameObject* untyped = layer.Create(7, glm::vec3(50, 0, 50));
+    EXPECT_EQ(untyped->name(), "(Building)");
+    EXPECT_EQ(untyped->GetComponent<MapBuilding>()->type, 7);
     generator->map().Clear();
     EXPECT_TRUE(layer.GetMapBuildings(true).empty());
 }

@@ -362,6 +362,32 @@ TEST_F(FacadeTest, LevelsShareTheBlueprintsListsAndPreviewsComeFromTheFirstPlan)
     EXPECT_EQ(blueprint->GetPreviewTexture(), nullptr);
 }
 
+// One blueprint building two storeys: the Level of the first keeps the first storey's lists.
+TEST_F(FacadeTest, ALevelKeepsItsStoreysListsWhenTheBlueprintBuildsTheNext) {
+    blueprint->storeys = {MakeStorey(FLOOR::Ground, {0})};
+    int prev = -1;
+    blueprint->SelectStorey(FLOOR::Ground, prev);
+    auto* first = engine::GameObject::Create("Level 0");
+    auto* second = engine::GameObject::Create("Level 1");
+    blueprint->ConstructFacades(nullptr, 3.0f, FACADE_ATLAS::SingleTexture, 0.75f, Square(10.0f), 0.1f, 0.2f, 0.0f,
+                                0.0f, false, nullptr, nullptr);
+    blueprint->AddLevel(first->transform(), 0);
+    const std::vector<glm::vec2> triangle = {{0, 0}, {0, 10}, {10, 0}};
+    blueprint->ConstructFacades(nullptr, 3.0f, FACADE_ATLAS::SingleTexture, 0.75f, triangle, 0.1f, 0.2f, 3.0f, 0.0f,
+                                false, nullptr, nullptr);
+    blueprint->AddLevel(second->transform(), 1);
+    const Level* l0 = first->GetComponent<Level>();
+    const Level* l1 = second->GetComponent<Level>();
+    ASSERT_TRUE(l0 && l1);
+    EXPECT_EQ(l0->facadeTextures->size(), 4u);
+    EXPECT_EQ(l0->facadeIsSegment->size(), 4u);
+    EXPECT_EQ(l0->facadeLocations->size(), 4u);
+    EXPECT_EQ(l1->facadeTextures->size(), 3u);
+    EXPECT_EQ(l1->facadeIsSegment->size(), 3u);
+    EXPECT_EQ(l1->facadeLocations->size(), 3u);
+    EXPECT_EQ(l1->facadeTextures, blueprint->selectedFacades);
+}
+
 // Storeys stacked on generated buildings: the building's height in whole facades, Ground to
 // Top, one Level each.
 TEST_F(CityTest, FacadesStackTheStoreysOfEachBuilding) {

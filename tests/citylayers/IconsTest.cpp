@@ -7,6 +7,7 @@
 #include "citymodel/landscape/RestrictTransform.h"
 
 #include "platform/Transform.h"
+#include "platform/render/Gizmos.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture2D.h"
@@ -120,6 +121,8 @@ TEST_F(IconTest, IconsCarryTheirTypesPictureFlatAtTheIconHeight) {
     auto* r = s->GetComponent<engine::MeshRenderer>();
     ASSERT_TRUE(r && r->sharedMaterial);
     EXPECT_EQ(s->mainTexture, picture);
+    // The picture is the main texture of the icon's own copy of the template's material.
+    EXPECT_EQ(r->sharedMaterial->mainTexture(), picture);
     auto* restrict = s->GetComponent<RestrictTransform>();
     ASSERT_NE(restrict, nullptr);
     EXPECT_TRUE(restrict->isIcon && restrict->noScaling);
@@ -136,6 +139,7 @@ TEST_F(IconTest, IconsCarryTheirTypesPictureFlatAtTheIconHeight) {
     EXPECT_EQ(v->GetEntity(), nullptr);
     EXPECT_EQ(v->gameObject()->name(), "(Entity) " + std::to_string(vending));
     EXPECT_EQ(v->mainTexture, nullptr);
+    EXPECT_EQ(v->GetComponent<engine::MeshRenderer>()->sharedMaterial->mainTexture(), nullptr);
 
     MapTree* o = TreeOf(oak);
     ASSERT_NE(o, nullptr);
@@ -143,6 +147,10 @@ TEST_F(IconTest, IconsCarryTheirTypesPictureFlatAtTheIconHeight) {
     EXPECT_EQ(o->type, 1);
     EXPECT_EQ(o->mainTexture, picture);
     EXPECT_EQ(o->unlitColorMap, picture);
+    const auto& oakMaterial = o->GetComponent<engine::MeshRenderer>()->sharedMaterial;
+    ASSERT_NE(oakMaterial, nullptr);
+    EXPECT_EQ(oakMaterial->mainTexture(), picture);
+    EXPECT_EQ(oakMaterial->GetTexture("_UnlitColorMap"), picture);
     ASSERT_NE(TreeOf(birch), nullptr);
     EXPECT_EQ(TreeOf(birch)->gameObject()->name(), "(Birch) " + std::to_string(birch));
 
@@ -168,6 +176,44 @@ TEST_F(IconTest, HandPlacedIconsAndTypeLists) {
     EXPECT_EQ(trees[1]->name, "Pine");
     EXPECT_EQ(generator->entities().GetEntityNames(), (std::vector<std::string>{"Bench", "Post box", "Shop"}));
     EXPECT_EQ(generator->trees().GetTreeTypeNames(), (std::vector<std::string>{"Birch", "Oak", "Pine"}));
+    // Hand-placed icons of types that do not exist keep the id.
+    engine::GameObject* untypedEntity = generator->entities().Create(9, glm::vec3(2, 0, 2));
+    EXPECT_EQ(untypedEntity->name(), "(Entity)");
+    EXPECT_EQ(untypedEntity->GetComponent<MapEntity>()->type, 9);
+    EXPECT_EQ(generator->trees().Create(9, glm::vec3(3, 0, 3))->name(), "(Tree)");
+
+    // Selected with a facing: a blue 10 m line that way (90 degrees: east).
+    auto* e = go->GetComponent<MapEntity>();
+    e->selected = true;
+    engine::Gizmos::DrawPass();
+    EXPECT_TRUE(engine::Gizmos::Draws().empty());  // no facing
+    e->useAngle = true;
+    e->angle = 90.0f;
+    engine::Gizmos::DrawPass();
+    const auto& draws = engine::Gizmos::Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].kind, engine::GizmoKind::Line);
+    EXPECT_EQ(draws[0].color.b, 1.0f);
+    EXPECT_EQ(draws[0].from, glm::vec3(5, 0, 7));
+    EXPECT_NEAR(draws[0].to.x, 15.0f, 1e-4f);
+    EXPECT_NEAR(draws[0].to.z, 7.0f, 1e-4f);
+    e->selected = false;
+}
+
+// Tree types are looked up only for nodes a rule matched: a type whose id is -1 does not
+// collect every other node.
+TEST_F(IconTest, NodesNoTreeRuleMatchesGetNoTreeWhateverTheTypeIds) {
+    const auto bench = TaggedNode({100, 100}, Tags({{"amenity", "bench"}}));
+    const auto tree = TaggedNode({120, 100}, Tags({{"natural", "tree"}}));
+    IconProfile p = Profile();
+    Tree unknown(-1);
+    unknown.name = "Unknown";
+    p.trees.push_back(unknown);
+    Run(p);
+    EXPECT_EQ(TreeOf(bench), nullptr);
+    ASSERT_NE(TreeOf(tree), nullptr);
+    EXPECT_EQ(TreeOf(tree)->type, 0);
+    EXPECT_EQ(generator->trees().GetMapTrees(true).size(), 1u);
 }
 
 TEST(IconTypes, EqualByIdAndHashedByIt) {
