@@ -155,6 +155,7 @@ void PortalUI::SetItemImage(const OmbrelMap::TextureRef& texture) {
   auto thumb = std::make_shared<Image>();
   thumb->AddToClassList("image-thumbnail");
   thumb->image = texture;
+  thumb->scaleMode = ScaleMode::ScaleAndCrop;
   container->Add(thumb);
   _items->Add(container);
 }

@@ -72,6 +72,7 @@ RadarHandler::RadarHandler(RadarElement* element, std::shared_ptr<RadarSettings>
 }
 
 void RadarHandler::Initialize(engine::Transform* center, engine::Transform* vision) {
+  if (disposed) return;
   radarCenterTransform = center;
   visionDirectionTransform = vision ? vision : center;
   ApplyDistanceBasedSettings(settings->maxRange);
@@ -79,7 +80,7 @@ void RadarHandler::Initialize(engine::Transform* center, engine::Transform* visi
 
 void RadarHandler::SetSettings(std::shared_ptr<RadarSettings> s) {
   settings = Sane(std::move(s));
-  if (primaryTarget) ApplyDistanceBasedSettings(primaryTarget->distance);
+  if (primaryTarget && radarElement) ApplyDistanceBasedSettings(primaryTarget->distance);
 }
 
 void RadarHandler::AddTarget(engine::Transform* target, std::string id) {
@@ -227,7 +228,7 @@ void RadarHandler::SetManualDirectionFromAngle(float a) {
 }
 
 void RadarHandler::SetDetectionRange(float range) {
-  if (!std::isfinite(range)) return;
+  if (disposed || !std::isfinite(range)) return;
   settings->maxRange = std::max(range, 1.0f);
   OnDetectionRangeChanged.Invoke(settings->maxRange);
   if (radarCenterTransform) RefreshTargets(engine::Time::time());

@@ -58,6 +58,7 @@ TextField::TextField() : _input(std::make_shared<TextElement>()) {
   AddToClassList("text-field");
   _input->AddToClassList("text-field__input");
   _input->style().flexGrow = 1;
+  _input->style().whiteSpace = WhiteSpace::NoWrap;  // a single-line field
   style().flexDirection = FlexDirection::Row;
   hierarchyAdd(_input);
 }

@@ -62,6 +62,8 @@ class Image : public VisualElement {
   Image() { AddToClassList("image"); }
   std::string typeName() const override { return "Image"; }
   TexturePtr image;
+  // How the picture fills the element's box.
+  ScaleMode scaleMode = ScaleMode::StretchToFill;
 };
 
 class ProgressBar : public VisualElement {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -28,6 +30,45 @@ glm::vec2 MeasureText(const std::string& text, float fontSize) {
   cairo_text_extents(cr, text.c_str(), &te);
   cairo_font_extents(cr, &fe);
   return {static_cast<float>(te.x_advance), static_cast<float>(fe.height)};
+}
+
+// The lines a text is drawn on: one per line break and, when it wraps, broken at the last blank
+// that keeps each line within `maxWidth`. A word wider than the box keeps a line to itself.
+static std::vector<std::string> TextLines(cairo_t* cr, const std::string& text, double maxWidth, bool wrap) {
+  auto width = [cr](const std::string& t) {
+    cairo_text_extents_t te;
+    cairo_text_extents(cr, t.c_str(), &te);
+    return te.x_advance;
+  };
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = text.find('\n', start);
+    std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!wrap || maxWidth <= 0 || width(paragraph) <= maxWidth) {
+      lines.push_back(paragraph);
+    } else {
+      std::string line;
+      std::size_t at = 0;
+      while (at <= paragraph.size()) {
+        std::size_t blank = paragraph.find(' ', at);
+        std::string word = paragraph.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
+        std::string joined = line.empty() ? word : line + " " + word;
+        if (!line.empty() && width(joined) > maxWidth) {
+          lines.push_back(line);
+          line = word;
+        } else {
+          line = joined;
+        }
+        if (blank == std::string::npos) break;
+        at = blank + 1;
+      }
+      lines.push_back(line);
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
 }
 
 static void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -130,7 +171,7 @@ static void DrawElement(cairo_t* cr, VisualElement& e, float scale, glm::vec2 or
       cairo_fill(cr);
     }
     if (s.backgroundImage) DrawImage(cr, *s.backgroundImage, x, y, w, h, s.backgroundImageTint, s.backgroundScaleMode);
-    if (auto* img = dynamic_cast<Image*>(&e); img && img->image) DrawImage(cr, *img->image, x, y, w, h, Color::white());
+    if (auto* img = dynamic_cast<Image*>(&e); img && img->image) DrawImage(cr, *img->image, x, y, w, h, Color::white(), img->scaleMode);
     for (auto& mesh : e.RecordedMeshes()) {
       if (mesh.indices.size() < 3) continue;
       if (DrawSolidMesh(cr, mesh, x, y, scale)) continue;
@@ -167,20 +208,27 @@ static void DrawElement(cairo_t* cr, VisualElement& e, float scale, glm::vec2 or
       Rect cr2 = e.contentRect();
       cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
       cairo_set_font_size(cr, s.fontSize * scale);
-      cairo_text_extents_t te;
       cairo_font_extents_t fe;
-      cairo_text_extents(cr, t->text().c_str(), &te);
       cairo_font_extents(cr, &fe);
       double cx = x + cr2.x * scale, cy = y + cr2.y * scale, cw = cr2.width * scale, ch = cr2.height * scale;
-      double tx = cx, ty = cy + fe.ascent;
-      if (s.textAlign == TextAnchor::MiddleCenter || s.textAlign == TextAnchor::UpperCenter) tx = cx + (cw - te.x_advance) / 2;
-      if (s.textAlign == TextAnchor::MiddleCenter || s.textAlign == TextAnchor::MiddleLeft) ty = cy + (ch - fe.height) / 2 + fe.ascent;
+      auto lines = TextLines(cr, t->text(), cw, s.whiteSpace == WhiteSpace::Normal);
+      double top = cy + fe.ascent;
+      if (s.textAlign == TextAnchor::MiddleCenter || s.textAlign == TextAnchor::MiddleLeft)
+        top = cy + (ch - fe.height * static_cast<double>(lines.size())) / 2 + fe.ascent;
       cairo_save(cr);
       cairo_rectangle(cr, x, y, w, h);
       cairo_clip(cr);
-      cairo_move_to(cr, tx, ty);
       cairo_set_source_rgba(cr, s.color.r, s.color.g, s.color.b, s.color.a);
-      cairo_show_text(cr, t->text().c_str());
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        double tx = cx;
+        if (s.textAlign == TextAnchor::MiddleCenter || s.textAlign == TextAnchor::UpperCenter) {
+          cairo_text_extents_t te;
+          cairo_text_extents(cr, lines[i].c_str(), &te);
+          tx = cx + (cw - te.x_advance) / 2;
+        }
+        cairo_move_to(cr, tx, top + fe.height * static_cast<double>(i));
+        cairo_show_text(cr, lines[i].c_str());
+      }
       cairo_restore(cr);
     }
   }

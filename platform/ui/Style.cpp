@@ -114,6 +114,7 @@ bool ParseStyleValue(std::string_view t, FlexDirection& o) { return Keyword(t, o
 bool ParseStyleValue(std::string_view t, ScaleMode& o) {
   return Keyword(t, o, {{"stretch-to-fill", ScaleMode::StretchToFill}, {"scale-and-crop", ScaleMode::ScaleAndCrop}});
 }
+bool ParseStyleValue(std::string_view t, WhiteSpace& o) { return Keyword(t, o, {{"normal", WhiteSpace::Normal}, {"nowrap", WhiteSpace::NoWrap}}); }
 bool ParseStyleValue(std::string_view t, Overflow& o) { return Keyword(t, o, {{"visible", Overflow::Visible}, {"hidden", Overflow::Hidden}}); }
 bool ParseStyleValue(std::string_view t, Align& o) {
   return Keyword(t, o, {{"auto", Align::Auto}, {"flex-start", Align::FlexStart}, {"center", Align::Center}, {"flex-end", Align::FlexEnd}, {"stretch", Align::Stretch}});

@@ -67,6 +67,9 @@ enum class TextAnchor { UpperLeft, UpperCenter, MiddleLeft, MiddleCenter };
 // How a background image meets its box: stretched to it, or scaled evenly to cover it, centred
 // and cropped.
 enum class ScaleMode { StretchToFill, ScaleAndCrop };
+// Whether text breaks at word boundaries to stay within its box ("normal"), or keeps to one
+// line per line break ("nowrap").
+enum class WhiteSpace { Normal, NoWrap };
 // Easing curves of style transitions.
 enum class TimingFunction { Ease, Linear, EaseIn, EaseOut, EaseInOut };
 // The eased fraction of a transition at linear progress t (0..1).
@@ -124,6 +127,7 @@ using TexturePtr = std::shared_ptr<Texture2D>;
   X(ScaleMode, backgroundScaleMode, "-unity-background-scale-mode", ScaleMode::StretchToFill, false) \
   X(float, fontSize, "font-size", 14.0f, true)                                \
   X(TextAnchor, textAlign, "-unity-text-align", TextAnchor::UpperLeft, true)  \
+  X(WhiteSpace, whiteSpace, "white-space", WhiteSpace::Normal, true)          \
   X(std::vector<std::string>, transitionProperty, "transition-property", std::vector<std::string>{"all"}, false) \
   X(std::vector<float>, transitionDuration, "transition-duration", std::vector<float>{}, false) \
   X(std::vector<float>, transitionDelay, "transition-delay", std::vector<float>{}, false) \
@@ -181,6 +185,7 @@ bool ParseStyleValue(std::string_view text, Align& out);
 bool ParseStyleValue(std::string_view text, Justify& out);
 bool ParseStyleValue(std::string_view text, TextAnchor& out);
 bool ParseStyleValue(std::string_view text, ScaleMode& out);  // "stretch-to-fill", "scale-and-crop"
+bool ParseStyleValue(std::string_view text, WhiteSpace& out);  // "normal", "nowrap"
 bool ParseStyleValue(std::string_view text, Length& out);
 bool ParseStyleValue(std::string_view text, float& out);
 bool ParseStyleValue(std::string_view text, Color& out);

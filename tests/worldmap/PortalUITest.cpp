@@ -221,3 +221,44 @@ TEST_F(PortalCardTest, EveryShowScrollsTheCardBackToTheTop) {
   ASSERT_EQ(sheet->CurrentState(), State::PEEK);
   EXPECT_EQ(scroll->scrollOffset().y, 0.0f);
 }
+
+TEST_F(PortalCardTest, AnOpenCardIsNotReplacedAndACollectAfterClosingClaimsNothing) {
+  glm::vec3 feet = avatar->transform()->position();
+  auto* first = MakePortal(feet + glm::vec3(0, 0, 4.0f), 10, 5);
+  auto* second = MakePortal(feet + glm::vec3(3.0f, 0, 0), 1, 2);
+  second->portalDataSO->portalName = "Segundo";
+  int claims = 0;
+  first->OnPortalClaimed += [&] { ++claims; };
+  second->OnPortalClaimed += [&] { ++claims; };
+  Tap(first->transform()->position());
+  ASSERT_EQ(sheet->CurrentState(), State::PEEK);
+  // The gallery's thumbnails fill their boxes and crop the rest.
+  auto thumbs = card->Element("items-container")->Query("", "image-thumbnail");
+  ASSERT_EQ(thumbs.size(), 2u);
+  for (auto* t : thumbs) EXPECT_EQ(static_cast<Image*>(t)->scaleMode, ScaleMode::ScaleAndCrop);
+  // A second portal while the card is up shows nothing new.
+  Frames(2);
+  Tap(second->transform()->position());
+  EXPECT_EQ(card->CurrentEntity(), first);
+  EXPECT_EQ(Text("name"), "Fuente de la Plaza");
+  // Closed, the card forgets the portal at once: a late "Collect" claims nothing.
+  sheet->SetState(State::CLOSED);
+  EXPECT_EQ(card->CurrentEntity(), nullptr);
+  static_cast<Button*>(card->Element("action-button"))->clicked.Invoke();
+  EXPECT_EQ(claims, 0);
+  EXPECT_FALSE(first->IsClaimRunning());
+  // The next tap shows the other portal.
+  Frames(2);
+  Tap(second->transform()->position());
+  ASSERT_EQ(sheet->CurrentState(), State::PEEK);
+  EXPECT_EQ(card->CurrentEntity(), second);
+  EXPECT_EQ(Text("name"), "Segundo");
+  sheet->SetState(State::CLOSED);
+  // An interactable portal entity that is not a map portal leaves the card closed.
+  auto* building = Block("Building portal", feet + glm::vec3(-3, 0, 0), {1, 1, 1})
+                       ->gameObject()
+                       ->AddComponent<MapBuildingPortal>();
+  TypedMapEntity<GetMapPortalDto>::OnInteracted().Invoke(building, std::make_shared<GetMapPortalDto>());
+  EXPECT_EQ(sheet->CurrentState(), State::CLOSED);
+  EXPECT_EQ(card->CurrentEntity(), nullptr);
+}

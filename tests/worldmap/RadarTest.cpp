@@ -201,3 +201,20 @@ TEST(RadarElement, PulsesStayBoundedAndStopWithoutSpeed) {
   EXPECT_FLOAT_EQ(d.GetConfiguration()->coneAmplitude, 360);
   engine::Engine::Reset();
 }
+
+TEST_F(RadarTest, ADisposedHandlerIgnoresLaterCalls) {
+  handler->AddTarget(Target({0, 0, 10}), "cat0");
+  Ticks(1);
+  handler->Dispose();
+  EXPECT_EQ(handler->TargetCount(), 0);
+  EXPECT_EQ(handler->GetPrimaryTarget(), nullptr);
+  float amplitude = element.GetConfiguration()->coneAmplitude;
+  handler->Initialize(centre);
+  handler->SetSettings(nullptr);
+  handler->SetManualDirectionFromAngle(0);
+  handler->AddTarget(Target({0, 0, 5}), "cat1");
+  Ticks(2);
+  EXPECT_EQ(handler->TargetCount(), 0);
+  EXPECT_FLOAT_EQ(element.GetConfiguration()->coneAmplitude, amplitude);
+  EXPECT_EQ(primaryChanges, std::vector<std::string>{"cat0"});  // its subscribers are gone
+}

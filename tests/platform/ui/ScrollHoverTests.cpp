@@ -154,3 +154,35 @@ TEST(BackgroundImage, ScaleAndCropCoversTheBoxEvenlyAndCutsTheRest) {
   engine::UIElements::ScaleMode m{};
   EXPECT_FALSE(ParseStyleValue("scale-and-stretch", m));
 }
+
+TEST(ImageElement, ItsScaleModeCropsThePictureAsTheBackgroundsDoes) {
+  // Four columns: red, green, green, blue, shown in a square image element.
+  auto tex = std::make_shared<Texture2D>(4, 1);
+  const std::array<std::array<std::uint8_t, 4>, 4> cols{{{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}}};
+  for (int x = 0; x < 4; ++x)
+    for (int k = 0; k < 4; ++k) tex->rgba[static_cast<size_t>(x) * 4 + k] = cols[static_cast<size_t>(x)][static_cast<size_t>(k)];
+  auto render = [&](ScaleMode mode) {
+    Panel panel(100, 100);
+    auto image = std::make_shared<Image>();
+    image->style().width = Length(100);
+    image->style().height = Length(100);
+    image->image = tex;
+    image->scaleMode = mode;
+    panel.visualTree().Add(image);
+    return RenderPanel(panel);
+  };
+  auto px = [](const Texture2D& img, int x, int y) {
+    const auto* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(Image().scaleMode, ScaleMode::StretchToFill);
+  auto stretched = render(ScaleMode::StretchToFill);
+  EXPECT_GT(px(stretched, 10, 50)[0], 200);
+  EXPECT_GT(px(stretched, 90, 50)[2], 200);
+  auto cropped = render(ScaleMode::ScaleAndCrop);
+  for (int x : {2, 50, 97}) {
+    EXPECT_GT(px(cropped, x, 50)[1], 200) << x;
+    EXPECT_LT(px(cropped, x, 50)[0], 60) << x;
+    EXPECT_LT(px(cropped, x, 50)[2], 60) << x;
+  }
+}

@@ -450,3 +450,68 @@ TEST_F(Fixture, MarkupNestedBeyondTheLimitIsRefusedAndWithinItBuilds) {
   EXPECT_EQ(depth, 255);
   EXPECT_THROW(VisualTreeAsset::FromString(nested(256)), std::runtime_error);
 }
+
+TEST_F(Fixture, LabelsWrapAtBlanksWithinTheirWidthUnlessTheirStyleSaysNowrap) {
+  // Four short words in a box one word wide; a rule or a parent's style may ask for one line.
+  auto sheet = StyleSheet::Parse(".nw { white-space: nowrap; } .wrap { white-space: normal; }");
+  struct Case {
+    const char* labelClass;
+    const char* parentClass;
+    const char* text;
+    int lines;
+  } cases[] = {
+      {"", "", "WWW WWW WWW WWW", 4},            // the toolkit's default wraps
+      {"wrap", "nw", "WWW WWW WWW WWW", 4},      // its own rule wins over the parent's
+      {"nw", "", "WWW WWW WWW WWW", 1},
+      {"", "nw", "WWW WWW WWW WWW", 1},          // inherited
+      {"nw", "", "WWW\nWWW", 2},                 // a line break breaks either way
+      {"", "", "WWWWWWWWWWWW", 1},               // one long word keeps its line
+  };
+  for (const auto& c : cases) {
+    Panel tall(200, 200);
+    auto parent = Box(200, 200);
+    if (*c.parentClass) parent->AddToClassList(c.parentClass);
+    parent->AddStyleSheet(sheet);
+    auto label = std::make_shared<Label>(c.text);
+    if (*c.labelClass) label->AddToClassList(c.labelClass);
+    label->style().width = Length(120);
+    label->style().height = Length(160);
+    label->style().fontSize = 30;
+    label->style().color = Color{1, 1, 1, 1};
+    parent->Add(label);
+    tall.visualTree().Add(parent);
+    auto img = RenderPanel(tall);
+    // Ink per band of one line's height (about 35 px at this size).
+    int inked = 0;
+    for (int band = 0; band < 4; ++band) {
+      int ink = 0;
+      for (int y = band * 35 + 5; y < band * 35 + 30; ++y)
+        for (int x = 0; x < 200; ++x) ink += img.rgba[(static_cast<size_t>(y) * img.width + x) * 4] > 200;
+      inked += ink > 20;
+    }
+    EXPECT_EQ(inked, c.lines) << c.text << " ." << c.labelClass << " in ." << c.parentClass;
+    // Nothing is drawn past the label's right edge.
+    int outside = 0;
+    for (int y = 0; y < 160; ++y)
+      for (int x = 121; x < 200; ++x) outside += img.rgba[(static_cast<size_t>(y) * img.width + x) * 4] > 200;
+    EXPECT_EQ(outside, 0) << c.text;
+  }
+  // A single-line text field keeps its value on one line.
+  auto field = std::make_shared<TextField>();
+  field->style().width = Length(120);
+  field->style().height = Length(160);
+  field->style().fontSize = 30;
+  field->style().color = Color{1, 1, 1, 1};
+  field->SetValueWithoutNotify("WWW WWW WWW WWW");
+  Panel tall(200, 200);
+  tall.visualTree().Add(field);
+  auto img = RenderPanel(tall);
+  int below = 0;
+  for (int y = 40; y < 160; ++y)
+    for (int x = 0; x < 200; ++x) below += img.rgba[(static_cast<size_t>(y) * img.width + x) * 4] > 200;
+  EXPECT_EQ(below, 0);
+  WhiteSpace w{};
+  EXPECT_TRUE(ParseStyleValue("nowrap", w));
+  EXPECT_EQ(w, WhiteSpace::NoWrap);
+  EXPECT_FALSE(ParseStyleValue("pre", w));
+}
