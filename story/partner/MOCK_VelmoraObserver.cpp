@@ -319,11 +319,10 @@ void MOCK_VelmoraObserver::HandleNpcConversationEnd() {
 }
 
 void MOCK_VelmoraObserver::HandleEncounterEnd() {
+  // Only the cat being hunted counts, also once every step is done: any other reward would
+  // reopen a finished talk or count paws no step earned.
+  if (!HuntingTheCat()) return;
   const int s = _currentStep;
-  const bool storyDone = s >= kStepCount;
-  // While the story runs only the cat being hunted counts: any other reward would reopen a
-  // finished talk. Once every step is done a reward is logged and its paws counted, nothing more.
-  if (!storyDone && !HuntingTheCat()) return;
   _encounterEnd = true;
   if (auto* e = encounter.Get()) {
     auto tier = e->CurrentScoreTier();
@@ -334,7 +333,6 @@ void MOCK_VelmoraObserver::HandleEncounterEnd() {
                             {"position", Ombrel::Analytics::Analytics::PositionToString(e->position())}});
     AddPawPoints(e->sapGain());
   }
-  if (storyDone) return;
   Step st = StepAt(s);
   if (s + 1 < kStepCount) SetActiveOf(*StepAt(s + 1).portal, true);
   if (auto* npc = st.npc->Get()) {

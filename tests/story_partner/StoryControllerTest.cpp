@@ -401,7 +401,7 @@ void SaveRecord(int step, int points = 0) {
 
 }  // namespace
 
-TEST_F(StoryController, AfterTheLastStepARewardIsLoggedAndCountedAndNothingElse) {
+TEST_F(StoryController, AfterTheLastStepARewardChangesNothing) {
   worldtest::LocalAnalytics server;
   SaveRecord(5, 40);
   Content content;
@@ -418,28 +418,18 @@ TEST_F(StoryController, AfterTheLastStepARewardIsLoggedAndCountedAndNothingElse)
   s.cats[5]->SetActive(true);  // a cat the scene still shows
   ASSERT_TRUE(p.WinEncounter(5));
   p.RunFor(3);
-  const int gained = s.story->PawPoints() - 40;
-  EXPECT_GT(gained, 0) << "the reward's paws count";
+  EXPECT_EQ(s.story->PawPoints(), 40) << "no step earned these paws";
   EXPECT_EQ(s.story->CurrentStep(), 5);
   EXPECT_EQ(p.finished, finished) << "no talk starts";
   EXPECT_FALSE(s.npcs[5]->gameObject()->activeSelf());
   EXPECT_EQ(s.radar->calls.size(), radarCalls);
   EXPECT_TRUE(toasts.empty());
-  EXPECT_EQ(Saved().pawPoints, 40) << "nothing is saved at this beat";
-
-  auto isEnd = [&] {
-    for (auto& e : server.Events("WE_End"))
-      if (e["data"].contains("performance")) return true;
-    return false;
-  };
-  ASSERT_TRUE(p.RunUntil(isEnd, 30));
-  for (auto& e : server.Events("WE_End")) {
-    auto& d = e["data"];
-    if (!d.contains("performance")) continue;
-    EXPECT_EQ(d.size(), 5u);
-    EXPECT_EQ(d["paw_gain"], gained);
-    EXPECT_EQ(d["difficulty"], "Easy");
-  }
+  EXPECT_EQ(Saved().pawPoints, 40);
+  // The encounter's start is still logged; once it has arrived, a reward would have too.
+  auto started = [&] { return !server.Events("WE_End").empty(); };
+  ASSERT_TRUE(p.RunUntil(started, 30));
+  p.RunFor(5);
+  for (auto& e : server.Events("WE_End")) EXPECT_FALSE(e["data"].contains("performance")) << "no reward is logged";
 }
 
 TEST_F(StoryController, QuestEventsNameTheQuestByItsAssetNameEvenWhenItHasNone) {
