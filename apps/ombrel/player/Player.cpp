@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -24,14 +25,6 @@ namespace {
 
 Panel& MainPanel() { return UIRuntime::MainPanel(); }
 
-bool DisplayedUpToRoot(const VisualElement* e) {
-  for (; e; e = e->parent()) {
-    const auto& s = e->resolvedStyle();
-    if (s.display == DisplayStyle::None || s.visibility == Visibility::Hidden || s.opacity <= 0.01f) return false;
-  }
-  return true;
-}
-
 bool Within(const VisualElement* inner, const VisualElement* outer) {
   for (; inner; inner = inner->parent())
     if (inner == outer) return true;
@@ -48,10 +41,18 @@ bool OnTop(VisualElement& e) {
 
 }  // namespace
 
+bool Displayed(const VisualElement* e) {
+  for (; e; e = e->parent()) {
+    const auto& s = e->resolvedStyle();
+    if (s.display == DisplayStyle::None || s.visibility == Visibility::Hidden || s.opacity <= 0.01f) return false;
+  }
+  return true;
+}
+
 VisualElement* Shown(const std::string& name) {
   auto& tree = MainPanel().visualTree();
   for (auto* e : tree.Query<VisualElement>(name))
-    if (DisplayedUpToRoot(e) && OnTop(*e)) return e;
+    if (Displayed(e) && OnTop(*e)) return e;
   return nullptr;
 }
 
@@ -114,6 +115,29 @@ void Fingers::Swipe(glm::vec2 from, glm::vec2 to, int frames) {
     pending_.push_back({at + i, [p] { engine::Input::FeedTouchMove(kSwipe, p); }});
   }
   pending_.push_back({at + frames + 1, [to] { engine::Input::FeedTouchUp(kSwipe, to); }});
+}
+
+void Fingers::SwipeAlong(std::function<std::optional<glm::vec2>()> target, int frames) {
+  auto first = target();
+  if (!first) return;
+  int at = frame_;
+  glm::vec2 start = *first + glm::vec2(-40, 0);
+  auto last = std::make_shared<glm::vec2>(start);
+  auto over = std::make_shared<bool>(false);
+  pending_.push_back({at, [start] { engine::Input::FeedTouchDown(kSwipe, start); }});
+  pending_.push_back({at + 1, [start] { engine::Input::FeedTouchMove(kSwipe, start + glm::vec2(15, 0)); }});
+  for (int i = 0; i < frames; ++i)
+    pending_.push_back({at + 2 + i, [target, last, over, i] {
+                          if (*over) return;
+                          auto p = target();
+                          if (!p) {
+                            *over = true;
+                            return;
+                          }
+                          *last = *p + glm::vec2(i % 2 ? 1.0f : -1.0f, 0.0f);
+                          engine::Input::FeedTouchMove(kSwipe, *last);
+                        }});
+  pending_.push_back({at + 2 + frames, [last] { engine::Input::FeedTouchUp(kSwipe, *last); }});
 }
 
 void Fingers::Stick(glm::vec2 centre, float range, glm::vec2 direction) {
@@ -191,10 +215,11 @@ void ScriptedPlayer::Update() {
   if (seen) {
     Debug::Log(fmt::format("[Player] beat \"{}\" ({:.1f} s)", beat.name, now - beatStart_));
     gPlayed.push_back(beat.name);
+    // What comes of the beat may add beats right after it.
     auto then = beat.then;
+    if (then) then();
     ++current_;
     beatStart_ = -1.0;
-    if (then) then();
     return;
   }
   if (now - beatStart_ > beat.limitSeconds) {

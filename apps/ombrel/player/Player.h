@@ -31,6 +31,8 @@ namespace ombrel::player {
 
 // ---- Eyes: what the game shows --------------------------------------------------------
 
+// Displayed and visible up to the root, not fully transparent.
+bool Displayed(const engine::UIElements::VisualElement* e);
 // The element of that name on the main panel when it is shown: displayed and visible up to
 // the root, not fully transparent, of some size, and on top at its centre (a tap there
 // reaches it or something inside it). nullptr otherwise.
@@ -45,6 +47,9 @@ glm::vec2 ScreenCentre(engine::UIElements::VisualElement& e);
 std::optional<glm::vec2> OnScreen(glm::vec3 world);
 // Whether an object is seen: active, and shown by the main camera.
 bool Seen(const engine::GameObject* go);
+// The radar shows on screen; the world direction (x, 0, z) its cone points to, when it shows one.
+bool RadarShows();
+std::optional<glm::vec3> RadarHeading();
 // The links the phone was asked to open so far.
 std::size_t LinksOpened();
 std::string LastLink();
@@ -62,6 +67,9 @@ class Fingers {
   bool Tap(const std::string& element);
   // A press at `from`, moves through `to` over `frames` frames, a lift at the end.
   void Swipe(glm::vec2 from, glm::vec2 to, int frames = 6);
+  // A slide that starts beside a moving target, passes the slide threshold and then follows
+  // where `target` says the target is (nullopt: gone) for at most `frames` frames.
+  void SwipeAlong(std::function<std::optional<glm::vec2>()> target, int frames = 40);
   // The thumb on the on-screen stick: pushed toward `direction` (screen pixels, any length;
   // zero lifts the thumb).
   void Stick(glm::vec2 centre, float range, glm::vec2 direction);
