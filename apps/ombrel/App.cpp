@@ -111,6 +111,10 @@ int Run(const Options& options) {
   for (long long i = 0; i < frames && player::ScriptedPlayer::Result() == player::Outcome::Playing; ++i)
     engine::Engine::Tick(kFrame);
 
+  // A second more, so that what the last beats sent (analytics events) is on its way.
+  if (player::ScriptedPlayer::Result() == player::Outcome::Done)
+    for (int i = 0; i < 60; ++i) engine::Engine::Tick(kFrame);
+
   int status = 0;
   switch (player::ScriptedPlayer::Result()) {
     case player::Outcome::Done:
