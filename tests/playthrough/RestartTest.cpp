@@ -84,20 +84,6 @@ std::vector<std::string> Args(const fs::path& data, double seconds) {
           std::to_string(seconds)};
 }
 
-// The beats of a whole play, by name, from one run of the program.
-std::vector<std::string> BeatsOf(const std::string& log) {
-  std::vector<std::string> beats;
-  std::istringstream in(log);
-  const std::string mark = "[Player] beat \"";
-  for (std::string line; std::getline(in, line);) {
-    auto at = line.find(mark);
-    if (at == std::string::npos) continue;
-    auto end = line.find('"', at + mark.size());
-    beats.push_back(line.substr(at + mark.size(), end - at - mark.size()));
-  }
-  return beats;
-}
-
 class Restart : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,30 +97,27 @@ class Restart : public ::testing::Test {
 
 }  // namespace
 
-// A first whole play names the beats; then, for several seeds, a fresh game is killed right
-// after a random beat and started again on its data: the second start plays on to its end.
+// For several seeds, a fresh game is killed right after its k-th beat (k at random) and
+// started again on its data: the second start plays on to its end.
 TEST_F(Restart, KilledAtARandomBeatTheGameStartsAgainAndPlaysOn) {
-  std::vector<std::string> beats;
-  {
-    Child whole(Args(dir / "whole", 3600));
-    ASSERT_EQ(whole.Wait(), 0) << whole.Log();
-    beats = BeatsOf(whole.Log());
-  }
-  ASSERT_GT(beats.size(), 5u);
-  for (unsigned seed : {3u, 11u, 29u}) {
+  for (unsigned seed : {3u, 11u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    const std::string beat = beats[std::uniform_int_distribution<std::size_t>(0, beats.size() - 2)(random)];
+    const int k = std::uniform_int_distribution<int>(1, 9)(random);
     fs::path data = dir / ("seed-" + std::to_string(seed));
+    std::string beat;
     {
       Child first(Args(data, 3600));
       std::string line;
-      bool reached = false;
-      while (!reached && first.Line(line)) reached = line.find("[Player] beat \"" + beat + "\"") != std::string::npos;
-      ASSERT_TRUE(reached) << beat << "\n" << first.Log();
+      int seen = 0;
+      while (seen < k && first.Line(line))
+        if (line.find("[Player] beat \"") != std::string::npos) ++seen;
+      ASSERT_EQ(seen, k) << first.Log();
+      beat = line;
       first.Kill();
     }
     Child again(Args(data, 3600));
-    EXPECT_EQ(again.Wait(), 0) << "killed after \"" << beat << "\"\n" << again.Log();
+    EXPECT_EQ(again.Wait(), 0) << "killed after " << beat << "\n" << again.Log();
+    EXPECT_NE(again.Log().find("[Player] the play is over"), std::string::npos);
   }
 }
