@@ -4,6 +4,7 @@
 #include "ScreenFixture.h"
 #include "framework/notifications/NotificationUI.h"
 #include "framework/services/BuildSettings.h"
+#include "platform/input/Input.h"
 #include "platform/ui/DeviceLinks.h"
 #include "worldmap/hud/HUD.h"
 
@@ -29,7 +30,7 @@ class HudTest : public ScreenTest {
     engine::Device::ClearOpenedUrls();
     ScreenTest::TearDown();
   }
-  HUD* MakeHud(const std::string& markup = "HUD/HUD.uxml") {
+  HUD* MakeHud(const std::string& markup = "HUD/HUD.uxml", QuestUI* quests = nullptr) {
     auto* catsObject = engine::GameObject::Create("PawFriendsUI");
     Document(catsObject, "PawFriends/PawFriends.uxml");
     cat = std::make_shared<PawFriendsInfoSo>();
@@ -40,9 +41,36 @@ class HudTest : public ScreenTest {
     });
     auto* go = engine::GameObject::Create("HUD");
     Document(go, markup);
-    hud = go->AddConfiguredComponent<HUD>([&](HUD& h) { h._pawFriendsUI = cats; });
+    hud = go->AddConfiguredComponent<HUD>([&](HUD& h) {
+      h._pawFriendsUI = cats;
+      h._questUI = quests;
+    });
     Frames();
     return hud;
+  }
+  QuestUI* MakeQuestScreen() {
+    auto* manager = engine::GameObject::Create("QuestsManager")->AddComponent<QuestsManager>();
+    auto* go = engine::GameObject::Create("QuestUI");
+    Document(go, "QuestScreen/QuestScreen.uxml");
+    return go->AddConfiguredComponent<QuestUI>([&](QuestUI& q) {
+      q.templates = QuestUITemplates::LoadFrom(UiAsset("QuestScreen"));
+      q._questsManager = manager;
+    });
+  }
+  // A press and a lift of a finger on the element's centre, fed to the input layer as a
+  // phone delivers them.
+  static void FingerTap(int finger, VisualElement& e) {
+    auto& panel = UIRuntime::MainPanel();
+    panel.Update();
+    Rect r = e.worldBound();
+    glm::vec2 screen{(r.x + r.width / 2) * panel.scale(), panel.screenHeight() - (r.y + r.height / 2) * panel.scale()};
+    engine::Input::FeedTouchDown(finger, screen);
+    Frames();
+    engine::Input::FeedTouchUp(finger, screen);
+    Frames();
+  }
+  static bool Up(engine::Component& screen) {
+    return screen.GetComponent<engine::UIDocument>()->rootVisualElement()->Q("screen-view")->ClassListContains("visible");
   }
   VisualElement* E(const std::string& name) { return hud->GetComponent<engine::UIDocument>()->rootVisualElement()->Q(name); }
   HUD* hud = nullptr;
@@ -79,6 +107,31 @@ TEST_F(HudTest, DotsAndHighlightFollowQuestAndCatEvents) {
   Tap(*E("Leaderboard-button"));
   EXPECT_FALSE(Displayed(E("Paw-Notify")));
   EXPECT_TRUE(cats->GetComponent<engine::UIDocument>()->rootVisualElement()->Q("screen-view")->ClassListContains("visible"));
+}
+
+// As in the headless run: another control holds the primary pointer (a slider mid-drag, or the
+// stick), and the player's taps come from a finger of their own through the input layer.
+TEST_F(HudTest, FingerTapsOpenAndCloseBothScreensWhileAnotherPointerIsHeld) {
+  auto* quests = MakeQuestScreen();
+  MakeHud("HUD/HUD.uxml", quests);
+  auto held = std::make_shared<VisualElement>();
+  held->name = "held";
+  UIRuntime::MainPanel().visualTree().Add(held);
+  held->CapturePointer(0);
+  auto* questsRoot = quests->GetComponent<engine::UIDocument>()->rootVisualElement();
+  auto* catsRoot = cats->GetComponent<engine::UIDocument>()->rootVisualElement();
+
+  FingerTap(2, *E("quests-button"));
+  EXPECT_TRUE(Up(*quests));
+  Frames(3);
+  FingerTap(2, *questsRoot->Q("ButtonRounded"));
+  EXPECT_FALSE(Up(*quests));
+  FingerTap(2, *E("Leaderboard-button"));
+  EXPECT_TRUE(Up(*cats));
+  FingerTap(2, *catsRoot->Q("ButtonRounded"));
+  EXPECT_FALSE(Up(*cats));
+  // The other pointer's drag goes on undisturbed.
+  EXPECT_EQ(UIRuntime::MainPanel().GetCapturingElement(0), held.get());
 }
 
 TEST_F(HudTest, TheGroupHidesWhileAnySheetIsOpenAndLetsGoWhenDestroyed) {

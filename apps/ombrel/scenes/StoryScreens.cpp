@@ -15,6 +15,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Task.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/UIDocument.h"
@@ -69,14 +70,41 @@ LocalQuestPtr Quest(const std::string& id, const std::string& title, OmbrelApi::
   return q;
 }
 
-// Taps the centre of an element on the screen panel, as a finger would.
-void TapOn(VisualElement* e) {
-  if (!e) return;
-  UIRuntime::MainPanel().Update();
+// The story player's own finger. The stick is held with finger 0 and the landmark tapped with
+// finger 1, and the controls showcase drags its slider with the primary pointer meanwhile: a
+// tap sent as pointer 0 went to whichever element held that pointer, so it was lost (the
+// quest screen's close) or let go of the stick.
+constexpr int kFinger = 2;
+
+// Presses and lifts the finger on the centre of an element, through the input layer as a
+// phone delivers touches; done when the lift has reached the panel.
+engine::Task<void> TapOn(VisualElement* e) {
+  if (!e) co_return;
+  auto& panel = UIRuntime::MainPanel();
+  panel.Update();
   Rect r = e->worldBound();
-  VisualElement* top = UIRuntime::MainPanel().Pick({r.x + r.width / 2, r.y + r.height / 2});
+  glm::vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+  VisualElement* top = panel.Pick(at);
   Debug::Log(fmt::format("[Story] tap on {} reaches {}", e->name, top ? top->name + "/" + top->typeName() : "nothing"));
-  UIRuntime::MainPanel().Click(*e);
+  // Screen pixels have their origin at the bottom left.
+  glm::vec2 screen{at.x * panel.scale(), static_cast<float>(panel.screenHeight()) - at.y * panel.scale()};
+  engine::Input::FeedTouchDown(kFinger, screen);
+  co_await engine::NextFrame();
+  engine::Input::FeedTouchUp(kFinger, screen);
+  co_await engine::NextFrame();
+}
+
+bool Shown(engine::UIDocument* document) {
+  auto* view = document ? document->rootVisualElement()->Q("screen-view") : nullptr;
+  return view && view->ClassListContains("visible");
+}
+
+// Says in the log whether a screen is up as the player expects.
+void Check(engine::UIDocument* document, const char* what, bool up) {
+  if (Shown(document) == up)
+    Debug::Log(fmt::format("[Story] the {} is {}", what, up ? "up" : "closed"));
+  else
+    Debug::LogError(fmt::format("[Story] the {} is {}", what, up ? "not up" : "still up"));
 }
 
 class StoryScreensPlayer : public engine::MonoBehaviour {
@@ -91,17 +119,21 @@ class StoryScreensPlayer : public engine::MonoBehaviour {
  private:
   engine::Task<void> Play() {
     co_await engine::WaitSeconds(1);
-    TapOn(hud->rootVisualElement()->Q("quests-button"));
+    co_await TapOn(hud->rootVisualElement()->Q("quests-button"));
+    Check(quests, "quest screen", true);
     co_await engine::WaitSeconds(1);
-    TapOn(quests->rootVisualElement()->Q("claim-button"));
+    co_await TapOn(quests->rootVisualElement()->Q("claim-button"));
     co_await engine::WaitSeconds(0.5);
     Write("quests", "the quest screen");
-    TapOn(quests->rootVisualElement()->Q("ButtonRounded"));
+    co_await TapOn(quests->rootVisualElement()->Q("ButtonRounded"));
+    Check(quests, "quest screen", false);
     co_await engine::WaitSeconds(0.5);
-    TapOn(hud->rootVisualElement()->Q("Leaderboard-button"));
+    co_await TapOn(hud->rootVisualElement()->Q("Leaderboard-button"));
+    Check(cats, "cats screen", true);
     co_await engine::WaitSeconds(1);
     Write("cats", "the cats screen");
-    TapOn(cats->rootVisualElement()->Q("ButtonRounded"));
+    co_await TapOn(cats->rootVisualElement()->Q("ButtonRounded"));
+    Check(cats, "cats screen", false);
     co_await engine::WaitSeconds(0.5);
     // The story starts the character's talk; the player reads it with taps on the panel.
     if (!character) co_return;
@@ -111,11 +143,11 @@ class StoryScreensPlayer : public engine::MonoBehaviour {
     co_await engine::WaitSeconds(2.6);
     Write("conversation", "a conversation");
     for (int i = 0; i < 40 && !*over; ++i) {
-      TapOn(dialog->rootVisualElement()->Q("DialogPanel"));
+      co_await TapOn(dialog->rootVisualElement()->Q("DialogPanel"));
       co_await engine::WaitSeconds(0.4);
       if (auto* button = dialog->rootVisualElement()->Q("Button1"); button && button->parent() &&
           dialog->rootVisualElement()->Q("ButtonsScroll")->ClassListContains("show-buttons"))
-        TapOn(button);
+        co_await TapOn(button);
     }
     Debug::Log(*over ? "[Story] the conversation ended" : "[Story] the conversation did not end");
   }
