@@ -86,6 +86,12 @@ void RunStartSteps(Context& context) {
   }
 }
 
+namespace {
+RunFacts gLastRun;
+}  // namespace
+
+const RunFacts& LastRun() { return gLastRun; }
+
 int Run(const Options& options) {
   engine::Paths::SetPersistentDataPath(options.dataDir);
   engine::Engine::Reset();
@@ -115,6 +121,7 @@ int Run(const Options& options) {
   if (player::ScriptedPlayer::Result() == player::Outcome::Done)
     for (int i = 0; i < 60; ++i) engine::Engine::Tick(kFrame);
 
+  gLastRun = {static_cast<long long>(engine::Time::frameCount()), engine::Time::realtimeSinceStartupAsDouble()};
   int status = 0;
   switch (player::ScriptedPlayer::Result()) {
     case player::Outcome::Done:

@@ -64,4 +64,11 @@ void RunStartSteps(Context& context);
 // status: 0 when the play is over (or there is no player and the time is up), 1 otherwise.
 int Run(const Options& options);
 
+// What the last Run played: frames and simulated seconds.
+struct RunFacts {
+  long long frames = 0;
+  double seconds = 0.0;
+};
+const RunFacts& LastRun();
+
 }  // namespace ombrel::app
