@@ -143,15 +143,49 @@ void PortalUI::SetCardImage(const OmbrelMap::TextureRef& picture) {
 }
 
 void PortalUI::SetItems(const std::vector<OmbrelMap::TextureRef>& pictures) {
+  for (const auto& p : pictures) SetItemImage(p);
+}
+
+void PortalUI::SetItemImage(const OmbrelMap::TextureRef& texture) {
   if (!_items) return;
-  for (const auto& p : pictures) {
-    auto container = std::make_shared<VisualElement>();
-    container->AddToClassList("image-container");
-    auto thumb = std::make_shared<Image>();
-    thumb->AddToClassList("image-thumbnail");
-    thumb->image = p;
-    container->Add(thumb);
-    _items->Add(container);
+  auto container = std::make_shared<VisualElement>();
+  container->AddToClassList("image-container");
+  auto thumb = std::make_shared<Image>();
+  thumb->AddToClassList("image-thumbnail");
+  thumb->image = texture;
+  container->Add(thumb);
+  _items->Add(container);
+}
+
+void PortalUI::SetData(const OmbrelApi::GetPortalDto& record, std::stop_token token) {
+  if (token.stop_requested()) return;
+  if (_name) _name->setText(record.Name.value_or(""));
+  if (_rewards) UIElementsUtilities::Show(*_rewards);
+  // A record without rewards shows none to collect.
+  int energy = record.Rewards ? record.Rewards->Energy : 0;
+  int sap = record.Rewards ? record.Rewards->Sap : 0;
+  if (_energyAmount) _energyAmount->setText(fmt::format("+{0}", energy));
+  if (_sapAmount) _sapAmount->setText(fmt::format("+{0}", sap));
+  SetEnergyIcon(record.EnergyType);
+  SetAddress(record.Address.value_or(""));
+  if (record.Partner) SetPartnerInfo(record);
+}
+
+void PortalUI::SetPartnerInfo(const OmbrelApi::GetPortalDto& record) {
+  if (_partnerSection) UIElementsUtilities::Display(*_partnerSection, true);
+  if (!record.Partner) return;
+  const auto& partner = *record.Partner;
+  if (_partnerTitle) _partnerTitle->setText(partner.Title.value_or(""));
+  bool described = partner.Description && !partner.Description->empty();
+  if (_partnerDescription) {
+    UIElementsUtilities::Display(*_partnerDescription, described);
+    _partnerDescription->setText(described ? *partner.Description : "");
+  }
+  bool linked = partner.Url && !partner.Url->empty();
+  if (_partnerButton) UIElementsUtilities::Display(*_partnerButton, linked);
+  if (linked) {
+    partnerUrl = *partner.Url;
+    partnerPortalId = record.Id.value_or("");
   }
 }
 

@@ -4,6 +4,7 @@
 // minutes (saved), raises the portal's claimed event and closes the sheet.
 
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "framework/ui/BottomSheet.h"
@@ -34,6 +35,13 @@ class PortalUI : public engine::MonoBehaviour {
   void SetAddress(const std::string& address);
   void SetCardImage(const OmbrelMap::TextureRef& picture);
   void SetItems(const std::vector<OmbrelMap::TextureRef>& pictures);
+  // One gallery entry: a container holding a thumbnail of the picture.
+  void SetItemImage(const OmbrelMap::TextureRef& texture);
+  // Fill the card from a full portal record (nothing when the token is cancelled).
+  void SetData(const OmbrelApi::GetPortalDto& record, std::stop_token token = {});
+  void SetPartnerInfo(const OmbrelApi::GetPortalDto& record);
+  const std::string& PartnerUrl() const { return partnerUrl; }
+  const std::string& PartnerPortalId() const { return partnerPortalId; }
   void ResetData();
   void FocusEntity(OmbrelMap::MapEntity* entity);
   void ClearFocusEntity();

@@ -144,3 +144,63 @@ TEST_F(PortalCardTest, NoRewardsHideTheRowAndCollectClaimsForThirtyMinutesAndClo
   engine::Engine::RunFrames(130, 1.0 / 60.0);  // the effect's two seconds and a little
   EXPECT_FALSE(played->activeSelf());
 }
+
+TEST_F(PortalCardTest, AFullPortalRecordFillsTheCardWithItsPartner) {
+  card->ResetData();
+  OmbrelApi::GetPortalDto record;
+  record.Name = "Mercado de San Miguel";
+  record.EnergyType = EEnergyType::Water;
+  record.Rewards = OmbrelApi::PortalRewardsDto{};
+  record.Rewards->Energy = 0;
+  record.Rewards->Sap = 7;
+  record.Address = "Plaza de San Miguel|Madrid";
+  record.Id = "p-42";
+  struct Case {
+    std::optional<std::string> description, url;
+    bool descriptionShown, buttonShown;
+  } cases[] = {{"Fresh food since 1916", "https://mercado.example/", true, true},
+               {std::nullopt, std::nullopt, false, false},
+               {"", "", false, false}};
+  for (const auto& c : cases) {
+    card->ResetData();
+    record.Partner = OmbrelApi::PortalPartnerDto{};
+    record.Partner->Title = "Mercado";
+    record.Partner->Description = c.description;
+    record.Partner->Url = c.url;
+    card->SetData(record);
+    EXPECT_EQ(Text("name"), "Mercado de San Miguel");
+    EXPECT_EQ(Text("energy-amount"), "+0");
+    EXPECT_EQ(Text("sap-amount"), "+7");
+    EXPECT_EQ(Text("address"), "Plaza de San Miguel, Madrid");
+    EXPECT_TRUE(UIElementsUtilities::IsVisible(*card->Element("rewards-container")));
+    EXPECT_NE(card->Element("partner-section")->style().display, DisplayStyle::None);
+    EXPECT_EQ(Text("partner-title"), "Mercado");
+    EXPECT_EQ(card->Element("partner-description")->style().display != DisplayStyle::None, c.descriptionShown);
+    EXPECT_EQ(Text("partner-description"), c.descriptionShown ? *c.description : "");
+    EXPECT_EQ(card->Element("partner-button")->style().display != DisplayStyle::None, c.buttonShown);
+    EXPECT_EQ(card->PartnerUrl(), c.buttonShown ? *c.url : "");
+    EXPECT_EQ(card->PartnerPortalId(), c.buttonShown ? "p-42" : "");
+  }
+  // Without a partner (and without rewards) the partner block stays hidden.
+  card->ResetData();
+  record.Partner.reset();
+  record.Rewards.reset();
+  card->SetData(record);
+  EXPECT_EQ(card->Element("partner-section")->style().display, DisplayStyle::None);
+  EXPECT_EQ(Text("sap-amount"), "+0");
+}
+
+TEST_F(PortalCardTest, ACancelledFillChangesNothingAndItemImagesJoinTheGallery) {
+  card->ResetData();
+  OmbrelApi::GetPortalDto record;
+  record.Name = "Late answer";
+  std::stop_source stop;
+  stop.request_stop();
+  card->SetData(record, stop.get_token());
+  EXPECT_EQ(Text("name"), "");
+  card->SetItemImage(nullptr);
+  card->SetItemImage(nullptr);
+  auto containers = card->Element("items-container")->Query("", "image-container");
+  ASSERT_EQ(containers.size(), 2u);
+  EXPECT_EQ(containers[1]->Query("", "image-thumbnail").size(), 1u);
+}
