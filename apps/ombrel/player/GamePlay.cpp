@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "apps/ombrel/App.h"
+#include "apps/ombrel/scenes/GameFlow.h"
 #include "apps/ombrel/player/GamePlay.h"
 #include "apps/ombrel/player/Player.h"
 #include "platform/Debug.h"
@@ -100,7 +101,7 @@ const bool registered = app::AddStartStep(99, "scripted player", [](app::Context
   auto* p = go->AddComponent<ScriptedPlayer>();
   AddOnboarding(p);
   // The story's world map, once the game has one; the demo world until then.
-  if (engine::SceneRegistry::Contains("WorldMap"))
+  if (app::StoryWorld())
     AddStory(p);
   else
     AddDemoWorld(p);

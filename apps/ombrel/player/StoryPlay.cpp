@@ -64,10 +64,15 @@ GameObject* OpenPortal() {
   return best;
 }
 
-// A character standing in the world whom the player has not finished with.
+// A character standing in the world near the avatar: on screen, or close enough that a look
+// around would show it.
 GameObject* CharacterInSight() {
-  for (auto* c : engine::Object::FindObjectsOfType<Character_Conversations::CharacterConversation>())
-    if (Seen(c->gameObject())) return c->gameObject();
+  auto* me = Avatar();
+  for (auto* c : engine::Object::FindObjectsOfType<Character_Conversations::CharacterConversation>()) {
+    auto* go = c->gameObject();
+    if (!go->activeInHierarchy()) continue;
+    if (Seen(go) || (me && Flat(me->position(), go->transform()->position()) < 30.0f)) return go;
+  }
   return nullptr;
 }
 
@@ -238,7 +243,7 @@ void AddCatHunt(ScriptedPlayer* p, const std::string& part, std::vector<Beat>& b
   beats.push_back({part + ": tap the cat; the encounter starts", 30.0,
                    [p, target, every = std::make_shared<Every>(1.0)] {
                      auto* cat = target->Get();
-                     auto at = cat ? OnScreen(cat->transform()->position()) : std::nullopt;
+                     auto at = cat ? OnScreen(cat->transform()->position() + glm::vec3(0, 0.4f, 0)) : std::nullopt;
                      if (at && (*every)()) {
                        Debug::Log(fmt::format("[Player] taps the cat on screen at ({:.0f}, {:.0f})", at->x, at->y));
                        p->fingers.Tap(*at);
@@ -274,12 +279,26 @@ void AddCatHunt(ScriptedPlayer* p, const std::string& part, std::vector<Beat>& b
                    [] { return !Showing("ReturnToWorld") && !Showing("GameUI"); }, nullptr});
 }
 
+// Dialogue gone for a second: the talk is over (a next sentence may take a moment to show).
+std::function<bool()> TalkOver() {
+  auto since = std::make_shared<double>(-1.0);
+  return [since] {
+    double now = engine::Time::realtimeSinceStartupAsDouble();
+    if (DialogueShows()) {
+      *since = -1.0;
+      return false;
+    }
+    if (*since < 0) *since = now;
+    return now - *since >= 1.0;
+  };
+}
+
 void AddTalk(ScriptedPlayer* p, const std::string& part, const std::string& what, std::vector<Beat>& beats,
              std::function<bool()> after) {
   beats.push_back({part + ": " + what + " shows", 60.0, nullptr, [] { return DialogueShows(); },
                    [] { Screenshot("dialogue"); }});
   beats.push_back({part + ": " + what + " is read to its end", 120.0, ReadDialogue(p),
-                   [after] { return !DialogueShows() && (!after || after()); }, nullptr});
+                   [after, over = TalkOver()] { return over() && (!after || after()); }, nullptr});
 }
 
 // Opens the quest screen from the HUD, claims the finished quest and closes it.
@@ -304,6 +323,9 @@ void AddQuestClaim(ScriptedPlayer* p, const std::string& part, std::vector<Beat>
 
 }  // namespace
 
+// The intro: the player talks to the character waiting in the world. When the talk puts a cat
+// on the radar, it was the story's intro: the hunt and the closing talk follow. Otherwise
+// (a game that was already past its intro) the player goes on to the portal.
 std::vector<Beat> IntroBeats(ScriptedPlayer* p, const std::string& play) {
   std::vector<Beat> beats;
   const std::string part = play + "intro";
@@ -315,20 +337,46 @@ std::vector<Beat> IntroBeats(ScriptedPlayer* p, const std::string& play) {
                      return c != nullptr;
                    },
                    nullptr});
+  auto walk = std::make_shared<Walk>(p);
+  beats.push_back({part + ": walk up to the character", 120.0,
+                   [walk, who] {
+                     if (auto* c = who->Get()) return walk->Toward(c->transform()->position());
+                     walk->Stop();
+                   },
+                   [who] {
+                     auto* c = who->Get();
+                     auto* me = Avatar();
+                     return c && me && Seen(c) && Flat(c->transform()->position(), me->position()) < 8.0f;
+                   },
+                   [walk] { walk->Stop(); }});
   beats.push_back({part + ": tap the character; the talk begins", 30.0,
                    [p, who, every = std::make_shared<Every>(1.5)] {
                      auto* c = who->Get();
-                     auto at = c ? OnScreen(c->transform()->position() + glm::vec3(0, 1, 0)) : std::nullopt;
+                     auto at = c ? OnScreen(c->transform()->position() + glm::vec3(0, 0.9f, 0)) : std::nullopt;
                      if (at && (*every)()) {
                        Debug::Log(fmt::format("[Player] taps the character on screen at ({:.0f}, {:.0f})", at->x, at->y));
                        p->fingers.Tap(*at);
                      }
                    },
                    [] { return DialogueShows(); }, [] { Screenshot("dialogue"); }});
-  beats.push_back({part + ": the talk is read to its end", 120.0, ReadDialogue(p), [] { return !DialogueShows() && RadarShows(); },
-                   nullptr});
-  AddCatHunt(p, part, beats);
-  AddTalk(p, part, "the closing talk", beats, [] { return OpenPortal() != nullptr; });
+  beats.push_back({part + ": the talk is read to its end", 120.0, ReadDialogue(p), TalkOver(), nullptr});
+  auto since = std::make_shared<double>(-1.0);
+  beats.push_back({part + ": a cat is put on the radar, or the intro is long past", 10.0, nullptr,
+                   [since] {
+                     double now = engine::Time::realtimeSinceStartupAsDouble();
+                     if (*since < 0) *since = now;
+                     return RadarShows() || CatOut() != nullptr || now - *since > 3.0;
+                   },
+                   [p, part] {
+                     if (!RadarShows() && !CatOut()) {
+                       Debug::Log("[Player] no cat to find: the intro is over already");
+                       return;
+                     }
+                     std::vector<Beat> more;
+                     AddCatHunt(p, part, more);
+                     AddTalk(p, part, "the closing talk", more, [] { return OpenPortal() != nullptr; });
+                     p->AddNext(std::move(more));
+                   }});
   return beats;
 }
 
@@ -345,7 +393,7 @@ std::vector<Beat> StepBeats(ScriptedPlayer* p, const std::string& play, int step
                    [portal] {
                      auto* open = OpenPortal();
                      auto* me = Avatar();
-                     if (!open || !me || Flat(open->transform()->position(), me->position()) > 2.5f) return false;
+                     if (!open || !me || Flat(open->transform()->position(), me->position()) > 5.0f) return false;
                      *portal = engine::Ref<GameObject>(open);
                      return true;
                    },
@@ -353,7 +401,7 @@ std::vector<Beat> StepBeats(ScriptedPlayer* p, const std::string& play, int step
   beats.push_back({part + ": tap the portal; its card shows", 30.0,
                    [p, portal, every = std::make_shared<Every>(1.0)] {
                      auto* go = portal->Get();
-                     auto at = go ? OnScreen(go->transform()->position()) : std::nullopt;
+                     auto at = go ? OnScreen(go->transform()->position() + glm::vec3(0, 1.5f, 0)) : std::nullopt;
                      if (at && (*every)()) {
                        Debug::Log(fmt::format("[Player] taps the portal on screen at ({:.0f}, {:.0f})", at->x, at->y));
                        p->fingers.Tap(*at);
@@ -398,8 +446,9 @@ std::vector<Beat> EndBeats(ScriptedPlayer* p) {
 
 // Where the play stands, as the player remembers it.
 struct PlayState {
-  int play = 1;       // 2 after "PlayAgain"
-  int stepsDone = 0;  // landmark steps finished in this play
+  int play = 1;            // 2 after "PlayAgain"
+  int stepsDone = 0;       // landmark steps finished in this play
+  bool introTried = false;  // the player has talked to the waiting character
 };
 
 // Looks at the world and plays what it shows next: the end screen, an open portal (a
@@ -408,7 +457,17 @@ struct PlayState {
 Beat LookAtTheWorld(ScriptedPlayer* p, std::shared_ptr<PlayState> state) {
   const std::string play = state->play > 1 ? "second play, " : "";
   return Beat{play + "the world shows what comes next", 120.0, nullptr,
-              [] { return Showing("PlayAgain-Button") || (WorldShows() && (OpenPortal() || CharacterInSight())); },
+              [state, shown = std::make_shared<double>(-1.0)] {
+                if (Showing("PlayAgain-Button")) return true;
+                // A moment's look at the world first, as it settles on screen.
+                double now = engine::Time::realtimeSinceStartupAsDouble();
+                if (!WorldShows()) {
+                  *shown = -1.0;
+                  return false;
+                }
+                if (*shown < 0) *shown = now;
+                return now - *shown > 1.0 && (OpenPortal() || (!state->introTried && CharacterInSight()));
+              },
               [p, state, play] {
                 std::vector<Beat> next;
                 if (Showing("PlayAgain-Button")) {
@@ -417,12 +476,15 @@ Beat LookAtTheWorld(ScriptedPlayer* p, std::shared_ptr<PlayState> state) {
                   again->play = state->play + 1;
                   AddOnboardingTo(p, next, "second play, ");
                   next.push_back(LookAtTheWorld(p, again));
+                } else if (!state->introTried && CharacterInSight()) {
+                  state->introTried = true;
+                  next = IntroBeats(p, play);
+                  next.push_back(LookAtTheWorld(p, state));
                 } else if (auto* portal = OpenPortal()) {
                   next = StepBeats(p, play, state->stepsDone + 1, portal->name());
                   next.push_back({play + "the step is over", 5.0, nullptr, [state] { return ++state->stepsDone > 0; }, nullptr});
                   if (state->play == 1) next.push_back(LookAtTheWorld(p, state));
                 } else {
-                  next = IntroBeats(p, play);
                   next.push_back(LookAtTheWorld(p, state));
                 }
                 p->AddNext(std::move(next));

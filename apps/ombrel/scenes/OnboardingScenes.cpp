@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "apps/ombrel/App.h"
+#include "apps/ombrel/scenes/GameFlow.h"
 #include "framework/analytics/Analytics.h"
 #include "framework/onboarding/TermsUI.h"
 #include "framework/onboarding/Tutorial.h"
@@ -218,7 +219,8 @@ void BuildTutorialScene(engine::Scene) {
   tutorial->AddConfiguredComponent<TutorialFlow>([&](TutorialFlow& f) {
     f.slides = controller;
     f.permission = permission;
-    f.nextScene = WorldScene();
+    // The story's world map when the game has one, else the demo world.
+    f.nextScene = ombrel::app::StoryWorld() ? std::string("WorldMap") : WorldScene();
     for (std::size_t i = 0; i < slideRefs.size(); ++i) f.titles.emplace_back(slideRefs[i], kSlides[i].title);
   });
 }
