@@ -25,7 +25,10 @@ engine::Task<std::string> LoadText(std::string key) {
 
 engine::Task<LocalQuestPtr> LoadLocalQuestAsync(std::string key) {
   std::string text = co_await LoadText(key);
-  co_return LocalQuestSO::FromJson(engine::ReadJson<nlohmann::json>(text));
+  auto quest = LocalQuestSO::FromJson(engine::ReadJson<nlohmann::json>(text));
+  // Named after the last part of its key, as an asset is after its file.
+  quest->name = key.substr(key.rfind('/') + 1);
+  co_return quest;
 }
 
 engine::Task<Tellweave::DialogGraphLoad> LoadDialogGraphAsync(std::string key) {

@@ -15,6 +15,12 @@ bool AddressablesLabelDownloader::IsLabelDownloaded(const std::string& label) co
   return std::find(_downloadedLabels.begin(), _downloadedLabels.end(), label) != _downloadedLabels.end();
 }
 
+std::optional<std::string> AddressablesLabelDownloader::FailureOf(const std::string& label) const {
+  auto it = _failures.find(label);
+  if (it == _failures.end()) return std::nullopt;
+  return it->second;
+}
+
 engine::Task<void> AddressablesLabelDownloader::DownloadLabelAsync(std::any label, ProgressCallback onProgress) {
   std::vector<std::any> one;
   one.push_back(std::move(label));
@@ -43,11 +49,26 @@ engine::Task<void> AddressablesLabelDownloader::DownloadLabelsAsync(std::vector<
       co_await engine::NextFrame();
     }
   }
-  for (auto& h : handles) {
-    if (h.Status() == engine::AsyncOperationStatus::Succeeded)
+  for (std::size_t i = 0; i < handles.size(); ++i) {
+    auto& h = handles[i];
+    if (h.Status() == engine::AsyncOperationStatus::Succeeded) {
+      _failures.erase(added[i]);
       engine::Addressables::Release(h);
-    else
-      engine::Debug::LogError("La descarga de la label ha fallado: " + h.DebugName());
+      continue;
+    }
+    engine::Debug::LogError("La descarga de la label ha fallado: " + h.DebugName());
+    std::string reason = h.DebugName();
+    if (auto e = h.OperationException()) {
+      try {
+        std::rethrow_exception(e);
+      } catch (const std::exception& ex) {
+        reason = ex.what();
+      } catch (...) {
+      }
+    }
+    _failures[added[i]] = reason;
+    std::erase(_downloadedLabels, added[i]);
+    if (h.IsValid()) engine::Addressables::Release(h);
   }
   if (onProgress) onProgress(1.0f);
 }

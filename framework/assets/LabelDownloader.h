@@ -5,6 +5,7 @@
 #include "framework/assets/AddressableHandlers.h"
 
 #include <any>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,9 +23,13 @@ class AddressablesLabelDownloader : public Singleton::MonoSingleton<Addressables
   static std::optional<std::string> ExtractLabel(const std::any& label);
   bool IsLabelDownloaded(const std::string& label) const;
   const std::vector<std::string>& DownloadedLabels() const { return _downloadedLabels; }
+  // Why the last download of a label failed; none once it has succeeded. A failed label
+  // does not count as downloaded, so a later call tries it again.
+  std::optional<std::string> FailureOf(const std::string& label) const;
 
  private:
   std::vector<std::string> _downloadedLabels;
+  std::map<std::string, std::string> _failures;
 };
 
 class LabelDownloader : public engine::MonoBehaviour {

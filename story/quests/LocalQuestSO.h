@@ -27,6 +27,8 @@ class LocalQuestSO {
   };
 
   engine::Event<> OnQuestUpdated;
+  // The asset's own name (what analytics reports), not its title.
+  std::string name;
   std::string questId = NewGuid();
   std::string characterId = "local_character";
   std::string title;

@@ -1,5 +1,7 @@
 #include "story/screens/PawFriendsUI.h"
 
+#include "story/partner/MOCK_VelmoraObserver.h"
+
 #include <fmt/format.h>
 
 #include "framework/analytics/Analytics.h"
@@ -14,9 +16,9 @@ using Ombrel::Analytics::Analytics;
 using Ombrel::Analytics::Models::EventData;
 
 void PawFriendsUI::Start() {
-  if (_observer) {
+  if (auto* observer = _observer.Get()) {
     _pawHandler = engine::Action<int>(this, &PawFriendsUI::SetPawAmount);
-    _observer->Add(_pawHandler);
+    observer->OnPawPointsChanged.Add(_pawHandler);
   }
   _uiDocument = GetComponent<engine::UIDocument>();
   VisualElement* top = _uiDocument ? _uiDocument->rootVisualElement() : nullptr;
@@ -165,7 +167,7 @@ VisualElement* PawFriendsUI::Card(int index) const {
 }
 
 void PawFriendsUI::OnDestroy() {
-  if (_observer) _observer->Remove(_pawHandler);
+  if (auto* observer = _observer.Get()) observer->OnPawPointsChanged.Remove(_pawHandler);
   for (auto& cat : pawFriendsInfoSos) {
     if (!cat) continue;
     cat->OnUnlock.Clear();

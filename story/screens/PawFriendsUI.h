@@ -11,8 +11,11 @@
 
 #include "platform/Component.h"
 #include "platform/Event.h"
+#include "platform/Ref.h"
 #include "platform/ui/Markup.h"
 #include "platform/ui/UIDocument.h"
+
+class MOCK_VelmoraObserver;
 
 // One cat's configuration; shared by the screen and whatever unlocks the cat.
 class PawFriendsInfoSo {
@@ -43,8 +46,8 @@ class PawFriendsUI : public engine::MonoBehaviour {
   // Authored.
   std::shared_ptr<engine::UIElements::VisualTreeAsset> catCardTemplate;
   std::vector<PawFriendsInfoPtr> pawFriendsInfoSos;
-  // The story controller's paw-point event; may be empty.
-  engine::Event<int>* _observer = nullptr;
+  // The story controller that reports the paw points; may be empty.
+  engine::Ref<MOCK_VelmoraObserver> _observer;
 
   engine::Event<> NewCatUnlocked;
   engine::Event<int> PawAmountChanged;

@@ -5,6 +5,7 @@
 #include "ScreenFixture.h"
 #include "framework/analytics/Analytics.h"
 #include "platform/ui/DeviceLinks.h"
+#include "story/partner/MOCK_VelmoraObserver.h"
 #include "story/screens/PawFriendsUI.h"
 #include "story/screens/ScrollPosition.h"
 #include "story/screens/WebLinks.h"
@@ -15,7 +16,7 @@ namespace {
 
 class CatsScreen : public ScreenTest {
  protected:
-  PawFriendsUI* Open(int cats, engine::Event<int>* observer = nullptr) {
+  PawFriendsUI* Open(int cats, MOCK_VelmoraObserver* observer = nullptr) {
     for (int i = 0; i < cats; ++i) {
       auto cat = std::make_shared<PawFriendsInfoSo>();
       cat->Name = "Cat " + std::to_string(i);
@@ -145,11 +146,13 @@ TEST_F(CatsScreen, NoCatsOrMoreCatsThanIconsOpenWithoutACrash) {
 }
 
 TEST_F(CatsScreen, PawTotalIsPassedOnAndCatsLockAgainWhenTheScreenGoes) {
-  engine::Event<int> pawPoints;
+  auto* story = engine::GameObject::Create("VelmoraObserver")->AddConfiguredComponent<MOCK_VelmoraObserver>(
+      [](MOCK_VelmoraObserver& v) { v.skipSaveOnStart = true; });
   std::vector<int> passed;
-  Open(2, &pawPoints);
+  Open(2, story);
   screen->PawAmountChanged.Add([&](int n) { passed.push_back(n); });
-  pawPoints.Invoke(1234);
+  passed.clear();  // the story reports its total on its second frame
+  story->AddPawPoints(1234);
   EXPECT_EQ(Root()->Q<Label>("Paw-Amount")->text(), "1234");
   EXPECT_EQ(passed, std::vector<int>{1234});
   cats[1]->ChangeLockState(false);
@@ -157,7 +160,7 @@ TEST_F(CatsScreen, PawTotalIsPassedOnAndCatsLockAgainWhenTheScreenGoes) {
   Frames();
   EXPECT_TRUE(cats[1]->IsLocked);
   EXPECT_EQ(cats[1]->OnUnlock.Count(), 1u);
-  EXPECT_FALSE(pawPoints.IsSet());
+  EXPECT_FALSE(story->OnPawPointsChanged.IsSet());
   // A new screen on the same records starts every card locked.
   Open(0);
   EXPECT_TRUE(CardLocked(1));
