@@ -1,7 +1,6 @@
 #pragma once
-// The radar: its look record and control state (cone, pulses) and the handler that measures
-// tracked targets, picks the nearest as primary and turns the cone toward it, sizing and
-// colouring it by the distance.
+// The radar's tracking: targets by id, and the handler that measures them, picks the nearest
+// as primary and turns the control's cone toward it, sizing and colouring it by the distance.
 
 #include <cstdint>
 #include <limits>
@@ -16,74 +15,9 @@
 #include "platform/Ref.h"
 #include "platform/Transform.h"
 #include "platform/render/Color.h"
+#include "worldmap/RadarElement.h"
 
 namespace OmbrelMap {
-
-struct RadarConfiguration {
-  engine::Color radarColor{0.2f, 0.8f, 0.3f, 0.3f};
-  engine::Color borderColor{0.2f, 0.8f, 0.3f, 0.8f};
-  engine::Color pulseColor{0.2f, 0.8f, 0.3f, 1.0f};
-  engine::Color coneColor{1.0f, 0.8f, 0.2f, 0.4f};
-  int innerCircleCount = 3;
-  float circleOffset = 0.2f;
-  float borderWidth = 2.0f;
-  float pulseWidth = 4.0f;
-  float pulseSpeed = 2.0f;
-  float pulseDelay = 1.0f;
-  int simultaneousPulses = 1;
-  float pulseSpacing = 0.3f;
-  bool enablePulse = true;
-  float coneAmplitude = 45.0f;
-  bool showCone = true;
-
-  static std::shared_ptr<RadarConfiguration> Default() { return std::make_shared<RadarConfiguration>(); }
-  // Bursts per second; 0 when the delay is not positive.
-  float PulseFrequency() const { return pulseDelay > 0.0f ? 1.0f / pulseDelay : 0.0f; }
-};
-
-// The control's state and setters; the record is shared with whoever applied it.
-class RadarElement {
- public:
-  struct PulseData {
-    float radius = 0.0f;
-    float startTime = 0.0f;
-    int pulseIndex = 0;
-  };
-  static constexpr float kPulseTick = 0.016f;
-
-  RadarElement() : config(RadarConfiguration::Default()) {}
-
-  engine::Event<glm::vec2> OnConeDirectionChanged;
-  engine::Event<float> OnPulseFrequencyChanged;
-  engine::Event<float> OnPulseSpeedChanged;
-  engine::Event<RadarConfiguration*> OnConfigurationChanged;
-
-  void ApplyConfiguration(std::shared_ptr<RadarConfiguration> record);
-  const std::shared_ptr<RadarConfiguration>& Configuration() const { return config; }
-  void SetConeDirection(glm::vec2 direction);
-  void SetConeDirectionFromAngle(float degrees);
-  void SetConeAmplitude(float degrees);
-  void SetConeColor(engine::Color colour);
-  void SetPulseFrequency(float frequency);
-  void SetPulseSpeed(float speed);
-  void PointConeToPosition(glm::vec2 target, glm::vec2 centre);
-  float GetConeAngleInDegrees() const;
-  glm::vec2 GetConeDirection() const { return coneDirection; }
-
-  // One pulse tick (0.016 s of pulse time) at game-clock `now`.
-  void UpdatePulses(float now);
-  const std::vector<PulseData>& ActivePulses() const { return activePulses; }
-  int Repaints() const { return repaints; }
-
- private:
-  void CreatePulseBurst(float now);
-
-  std::shared_ptr<RadarConfiguration> config;
-  glm::vec2 coneDirection{0.0f, 1.0f};
-  std::vector<PulseData> activePulses;
-  float timeSinceLastPulse = 0.0f;
-  int repaints = 0;
-};
 
 class RadarTarget {
  public:

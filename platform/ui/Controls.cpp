@@ -1,5 +1,8 @@
 #include "platform/ui/Controls.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -77,7 +80,44 @@ ScrollView::ScrollView() : _content(std::make_shared<VisualElement>()) {
   style().overflow = Overflow::Hidden;
   _content->name = "content-container";
   _content->AddToClassList("scroll-view__content");
+  _content->style().flexShrink = 0.0f;  // the content keeps its length; the view scrolls over it
   hierarchyAdd(_content);
+}
+
+glm::vec2 ScrollView::Clamp(glm::vec2 v) const {
+  auto axis = [](float x, const Scroller& s) { return std::isfinite(x) ? std::clamp(x, s.lowValue, s.highValue) : s.lowValue; };
+  return {axis(v.x, _horizontal), axis(v.y, _vertical)};
+}
+
+void ScrollView::setScrollOffset(glm::vec2 offset) {
+  _offset = _laidOut ? Clamp(offset) : offset;
+}
+
+glm::vec2 ScrollView::LayoutScrollOffset(glm::vec2 contentSize, glm::vec2 viewportSize) {
+  _viewport = viewportSize;
+  _horizontal.highValue = std::max(0.0f, contentSize.x - viewportSize.x);
+  _vertical.highValue = std::max(0.0f, contentSize.y - viewportSize.y);
+  _laidOut = true;
+  _offset = Clamp(_offset);
+  return _offset;
+}
+
+void ScrollView::ScrollTo(VisualElement* child) {
+  if (!child || child == _content.get() || !_content->Contains(child)) return;
+  // The child's rectangle in the content's own space.
+  Rect r = child->layout();
+  for (VisualElement* p = child->parent(); p && p != _content.get(); p = p->parent()) {
+    r.x += p->layout().x;
+    r.y += p->layout().y;
+  }
+  glm::vec2 o = _offset;
+  auto axis = [](float start, float length, float view, float& at) {
+    if (start < at || length > view) at = start;
+    else if (start + length > at + view) at = start + length - view;
+  };
+  axis(r.x, r.width, _viewport.x, o.x);
+  axis(r.y, r.height, _viewport.y, o.y);
+  setScrollOffset(o);
 }
 
 }  // namespace engine::UIElements

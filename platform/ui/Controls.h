@@ -98,14 +98,39 @@ class TextField : public VisualElement, public INotifyValueChanged<std::string> 
   std::shared_ptr<TextElement> _input;
 };
 
+// The range one axis of a scroll view can scroll over, in panel units: 0 up to how far the
+// content is longer than the view (0 when it fits).
+struct Scroller {
+  float lowValue = 0, highValue = 0;
+};
+
+// A view on content taller or wider than itself. The scroll offset is how far the content is
+// moved up and left; it stays within the scrollers' ranges, which each layout brings up to date.
 class ScrollView : public VisualElement {
  public:
   ScrollView();
   std::string typeName() const override { return "ScrollView"; }
   VisualElement* contentContainer() override { return _content.get(); }
 
+  glm::vec2 scrollOffset() const { return _offset; }
+  // Clamped to the scrollers' ranges; before the first layout the value is kept and clamped then.
+  void setScrollOffset(glm::vec2 offset);
+  const Scroller& horizontalScroller() const { return _horizontal; }
+  const Scroller& verticalScroller() const { return _vertical; }
+  // The least scroll that shows the whole element (or as much of it as fits, from its top left);
+  // nothing for an element outside the content.
+  void ScrollTo(VisualElement* child);
+
+ protected:
+  glm::vec2 LayoutScrollOffset(glm::vec2 contentSize, glm::vec2 viewportSize) override;
+
  private:
+  glm::vec2 Clamp(glm::vec2 v) const;
   std::shared_ptr<VisualElement> _content;
+  glm::vec2 _offset{0, 0};
+  glm::vec2 _viewport{0, 0};
+  Scroller _horizontal, _vertical;
+  bool _laidOut = false;
 };
 
 // Root of a cloned markup document.

@@ -84,6 +84,16 @@ class MouseUpEvent : public PointerEventBase<MouseUpEvent> {
   glm::vec2& localMousePosition() { return localPosition; }
 };
 class ClickEvent : public PointerEventBase<ClickEvent> {};
+// Sent to each element the pointer comes over or leaves (its ancestors get their own); they
+// neither trickle down nor bubble up.
+class PointerEnterEvent : public PointerEventBase<PointerEnterEvent> {
+ public:
+  PointerEnterEvent() { this->bubbles = this->tricklesDown = false; }
+};
+class PointerLeaveEvent : public PointerEventBase<PointerLeaveEvent> {
+ public:
+  PointerLeaveEvent() { this->bubbles = this->tricklesDown = false; }
+};
 
 template <class T>
 class ChangeEvent : public EventBaseT<ChangeEvent<T>> {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <glm/vec2.hpp>
+
 #include "platform/ui/Controls.h"
 
 // Fontconfig keeps its caches until the process ends; the leak checker is told so.
@@ -55,19 +57,59 @@ static cairo_surface_t* ToSurface(const Texture2D& t) {
   return s;
 }
 
-static void DrawImage(cairo_t* cr, const Texture2D& tex, double x, double y, double w, double h, const Color& tint) {
+static void DrawImage(cairo_t* cr, const Texture2D& tex, double x, double y, double w, double h, const Color& tint,
+                      ScaleMode mode = ScaleMode::StretchToFill) {
   if (tex.width <= 0 || tex.height <= 0 || w <= 0 || h <= 0) return;
   cairo_surface_t* s = ToSurface(tex);
   cairo_save(cr);
   cairo_rectangle(cr, x, y, w, h);
   cairo_clip(cr);
-  cairo_translate(cr, x, y);
-  cairo_scale(cr, w / tex.width, h / tex.height);
+  if (mode == ScaleMode::ScaleAndCrop) {
+    // One scale for both axes, large enough to cover the box; the overflow is cut evenly.
+    double k = std::max(w / tex.width, h / tex.height);
+    cairo_translate(cr, x + (w - tex.width * k) / 2, y + (h - tex.height * k) / 2);
+    cairo_scale(cr, k, k);
+  } else {
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, w / tex.width, h / tex.height);
+  }
   cairo_set_source_surface(cr, s, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
   cairo_paint_with_alpha(cr, tint.a);
   cairo_restore(cr);
   cairo_surface_destroy(s);
+}
+
+// A mesh of one tint is drawn as the union of its triangles: one anti-aliased fill, each
+// pixel covered once however the triangles meet. False when the tints differ.
+static bool DrawSolidMesh(cairo_t* cr, const MeshWriteData& mesh, double x, double y, float scale) {
+  if (mesh.vertices.empty()) return true;
+  const Color32 tint = mesh.vertices.front().tint;
+  for (const auto& v : mesh.vertices)
+    if (!(v.tint == tint)) return false;
+  if (tint.a == 0) return true;
+  cairo_new_path(cr);
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    glm::dvec2 p[3];
+    bool ok = true;
+    for (int k = 0; k < 3 && ok; ++k) {
+      auto idx = mesh.indices[i + static_cast<size_t>(k)];
+      ok = idx < mesh.vertices.size();
+      if (ok) p[k] = {x + mesh.vertices[idx].position.x * scale, y + mesh.vertices[idx].position.y * scale};
+    }
+    if (!ok) continue;
+    double area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+    if (area == 0 || !std::isfinite(area)) continue;
+    if (area < 0) std::swap(p[1], p[2]);
+    cairo_move_to(cr, p[0].x, p[0].y);
+    cairo_line_to(cr, p[1].x, p[1].y);
+    cairo_line_to(cr, p[2].x, p[2].y);
+    cairo_close_path(cr);
+  }
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_set_source_rgba(cr, tint.r / 255.0, tint.g / 255.0, tint.b / 255.0, tint.a / 255.0);
+  cairo_fill(cr);
+  return true;
 }
 
 static void DrawElement(cairo_t* cr, VisualElement& e, float scale, glm::vec2 origin) {
@@ -87,10 +129,11 @@ static void DrawElement(cairo_t* cr, VisualElement& e, float scale, glm::vec2 or
       cairo_set_source_rgba(cr, s.backgroundColor.r, s.backgroundColor.g, s.backgroundColor.b, s.backgroundColor.a);
       cairo_fill(cr);
     }
-    if (s.backgroundImage) DrawImage(cr, *s.backgroundImage, x, y, w, h, s.backgroundImageTint);
+    if (s.backgroundImage) DrawImage(cr, *s.backgroundImage, x, y, w, h, s.backgroundImageTint, s.backgroundScaleMode);
     if (auto* img = dynamic_cast<Image*>(&e); img && img->image) DrawImage(cr, *img->image, x, y, w, h, Color::white());
     for (auto& mesh : e.RecordedMeshes()) {
       if (mesh.indices.size() < 3) continue;
+      if (DrawSolidMesh(cr, mesh, x, y, scale)) continue;
       cairo_pattern_t* p = cairo_pattern_create_mesh();
       for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         const Vertex* v[3];

@@ -111,6 +111,9 @@ bool ParseStyleValue(std::string_view t, DisplayStyle& o) { return Keyword(t, o,
 bool ParseStyleValue(std::string_view t, Visibility& o) { return Keyword(t, o, {{"visible", Visibility::Visible}, {"hidden", Visibility::Hidden}}); }
 bool ParseStyleValue(std::string_view t, Position& o) { return Keyword(t, o, {{"relative", Position::Relative}, {"absolute", Position::Absolute}}); }
 bool ParseStyleValue(std::string_view t, FlexDirection& o) { return Keyword(t, o, {{"column", FlexDirection::Column}, {"row", FlexDirection::Row}}); }
+bool ParseStyleValue(std::string_view t, ScaleMode& o) {
+  return Keyword(t, o, {{"stretch-to-fill", ScaleMode::StretchToFill}, {"scale-and-crop", ScaleMode::ScaleAndCrop}});
+}
 bool ParseStyleValue(std::string_view t, Overflow& o) { return Keyword(t, o, {{"visible", Overflow::Visible}, {"hidden", Overflow::Hidden}}); }
 bool ParseStyleValue(std::string_view t, Align& o) {
   return Keyword(t, o, {{"auto", Align::Auto}, {"flex-start", Align::FlexStart}, {"center", Align::Center}, {"flex-end", Align::FlexEnd}, {"stretch", Align::Stretch}});

@@ -64,6 +64,9 @@ enum class Overflow { Visible, Hidden };
 enum class Align { Auto, FlexStart, Center, FlexEnd, Stretch };
 enum class Justify { FlexStart, Center, FlexEnd, SpaceBetween };
 enum class TextAnchor { UpperLeft, UpperCenter, MiddleLeft, MiddleCenter };
+// How a background image meets its box: stretched to it, or scaled evenly to cover it, centred
+// and cropped.
+enum class ScaleMode { StretchToFill, ScaleAndCrop };
 // Easing curves of style transitions.
 enum class TimingFunction { Ease, Linear, EaseIn, EaseOut, EaseInOut };
 // The eased fraction of a transition at linear progress t (0..1).
@@ -118,6 +121,7 @@ using TexturePtr = std::shared_ptr<Texture2D>;
   X(float, borderRadius, "border-radius", 0.0f, false)                        \
   X(TexturePtr, backgroundImage, "background-image", nullptr, false)          \
   X(Color, backgroundImageTint, "-unity-background-image-tint-color", Color::white(), false) \
+  X(ScaleMode, backgroundScaleMode, "-unity-background-scale-mode", ScaleMode::StretchToFill, false) \
   X(float, fontSize, "font-size", 14.0f, true)                                \
   X(TextAnchor, textAlign, "-unity-text-align", TextAnchor::UpperLeft, true)  \
   X(std::vector<std::string>, transitionProperty, "transition-property", std::vector<std::string>{"all"}, false) \
@@ -176,6 +180,7 @@ bool ParseStyleValue(std::string_view text, Overflow& out);
 bool ParseStyleValue(std::string_view text, Align& out);
 bool ParseStyleValue(std::string_view text, Justify& out);
 bool ParseStyleValue(std::string_view text, TextAnchor& out);
+bool ParseStyleValue(std::string_view text, ScaleMode& out);  // "stretch-to-fill", "scale-and-crop"
 bool ParseStyleValue(std::string_view text, Length& out);
 bool ParseStyleValue(std::string_view text, float& out);
 bool ParseStyleValue(std::string_view text, Color& out);

@@ -57,7 +57,10 @@ ScheduledItemPtr Scheduler::Execute(std::function<void(TimerState)> fn) {
 }
 
 MeshWriteData& MeshGenerationContext::Allocate(size_t vertexCount, size_t indexCount) {
-  if (vertexCount > 65535) throw std::length_error("mesh of more than 65535 vertices");
+  // Indices are 16 bits: a larger mesh would wrap them onto the wrong vertices.
+  if (vertexCount > Painter2D::kMaxMeshVertices)
+    throw std::length_error("MeshGenerationContext.Allocate: " + std::to_string(vertexCount) +
+                            " vertices is more than one mesh can index (65535 at most)");
   _meshes.emplace_back();
   _meshes.back().vertices.resize(vertexCount);
   _meshes.back().indices.resize(indexCount);
@@ -669,6 +672,16 @@ void Panel::LayoutChildren(VisualElement& e) {
     case Justify::SpaceBetween: gap = items.size() > 1 ? left / static_cast<float>(items.size() - 1) : 0; break;
     default: break;
   }
+  glm::vec2 extent{0, 0};
+  {
+    float along = 0, across = 0;
+    for (auto& it : items) {
+      along += it.m0 + it.main + it.m1;
+      across = std::max(across, it.c0 + it.cross + it.c1);
+    }
+    extent = row ? glm::vec2{along, across} : glm::vec2{across, along};
+  }
+  glm::vec2 scroll = e.LayoutScrollOffset(extent, {cr.width, cr.height});
   for (auto& it : items) {
     const auto& cs = it.c->_resolved;
     float mainPos = cursor + it.m0;
@@ -680,6 +693,8 @@ void Panel::LayoutChildren(VisualElement& e) {
     else if (!cs.right.IsAuto()) r.x -= cs.right.Resolve(cr.width);
     if (!cs.top.IsAuto()) r.y += cs.top.Resolve(cr.height);
     else if (!cs.bottom.IsAuto()) r.y -= cs.bottom.Resolve(cr.height);
+    r.x -= scroll.x;
+    r.y -= scroll.y;
     SetLayout(*it.c, r);
     cursor += it.m0 + it.main + it.m1 + gap;
   }
@@ -779,7 +794,33 @@ static VisualElement* PickIn(VisualElement& e, glm::vec2 p) {
 
 VisualElement* Panel::Pick(glm::vec2 p) { return PickIn(*_root, p); }
 
+void Panel::UpdateHover(glm::vec2 p, int pointerId) {
+  std::vector<ElementPtr> now;
+  for (VisualElement* e = Pick(p); e; e = e->parent())
+    if (auto s = e->SharedFromThisOrNull()) now.push_back(s);
+  std::vector<ElementPtr> before;
+  for (auto& w : _hovered[pointerId])
+    if (auto s = w.lock(); s && s->panel() == this) before.push_back(s);
+  auto in = [](const std::vector<ElementPtr>& v, const ElementPtr& e) { return std::find(v.begin(), v.end(), e) != v.end(); };
+  _hovered[pointerId].assign(now.begin(), now.end());
+  for (auto& e : before)  // innermost first
+    if (!in(now, e) && e->panel() == this) {
+      PointerLeaveEvent ev;
+      ev.position = p;
+      ev.pointerId = pointerId;
+      e->SendEvent(ev);
+    }
+  for (auto it = now.rbegin(); it != now.rend(); ++it)  // outermost first
+    if (!in(before, *it) && (*it)->panel() == this) {
+      PointerEnterEvent ev;
+      ev.position = p;
+      ev.pointerId = pointerId;
+      (*it)->SendEvent(ev);
+    }
+}
+
 void Panel::DispatchPointer(EventBase& pe, EventBase& me, glm::vec2 p, int pointerId) {
+  UpdateHover(p, pointerId);
   VisualElement* t = GetCapturingElement(pointerId);
   if (!t) t = Pick(p);
   if (!t) t = _root.get();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/ui/Events.h"
+#include "platform/ui/Painter2D.h"
 #include "platform/ui/Style.h"
 
 namespace engine::UIElements {
@@ -124,10 +125,16 @@ class MeshGenerationContext {
   // Reserves a mesh; throws std::length_error past the 16-bit index range.
   MeshWriteData& Allocate(size_t vertexCount, size_t indexCount);
   std::vector<MeshWriteData>& Meshes() { return _meshes; }
+  // The 2-D painter of this repaint: line width 1, butt caps, miter joins, white colours.
+  Painter2D& painter2D() {
+    if (!_painter) _painter = std::make_unique<Painter2D>(*this);
+    return *_painter;
+  }
 
  private:
   VisualElement& _element;
   std::vector<MeshWriteData> _meshes;
+  std::unique_ptr<Painter2D> _painter;
 };
 
 // Custom ("--name") properties an element received from its style sheets.
@@ -275,6 +282,9 @@ class VisualElement : public std::enable_shared_from_this<VisualElement> {
  protected:
   // Runs after the dispatch unless a handler prevented the default.
   virtual void ExecuteDefaultAction(EventBase&) {}
+  // Shift of the in-flow children, given their extent and the room in this element, asked at
+  // each layout; scrolling elements answer their scroll offset.
+  virtual glm::vec2 LayoutScrollOffset(glm::vec2 /*contentSize*/, glm::vec2 /*viewportSize*/) { return {0, 0}; }
 
  private:
   friend class Panel;
@@ -405,6 +415,8 @@ class Panel {
   void SetLayout(VisualElement& e, Rect r);
   void FireGeometry();
   void DispatchPointer(EventBase& pe, EventBase& me, glm::vec2 p, int pointerId);
+  // Leave events for the elements the pointer left, enter events for the ones it came over.
+  void UpdateHover(glm::vec2 p, int pointerId);
   void ReleaseCapturesOf(VisualElement* e);
   static void ClearPanelSilently(VisualElement& e);
   static void RepaintTree(VisualElement& e);
@@ -417,6 +429,7 @@ class Panel {
   std::int64_t _manualMs = 0;
   std::map<int, VisualElement*> _captures;
   std::map<int, VisualElement*> _downTargets;
+  std::map<int, std::vector<std::weak_ptr<VisualElement>>> _hovered;  // innermost first
   std::vector<std::pair<std::weak_ptr<VisualElement>, std::pair<Rect, Rect>>> _geometryChanges;
   std::vector<std::weak_ptr<VisualElement>> _customStyleChanges;
 };

@@ -54,7 +54,7 @@ class RadarTest : public ::testing::Test {
 
 TEST_F(RadarTest, TheDistanceLookFollowsThePrimaryTargetsDistance) {
   // Right after set-up: the far end of every curve.
-  auto cfg = element.Configuration();
+  auto cfg = element.GetConfiguration();
   EXPECT_FLOAT_EQ(cfg->coneAmplitude, 15);
   struct Case {
     float distance, amplitude, frequency, speed;
@@ -173,7 +173,7 @@ TEST_F(RadarTest, TheConeApproachesTheBearingOutsideTheDeadZoneOnly) {
 TEST(RadarElement, PulsesStayBoundedAndStopWithoutSpeed) {
   engine::Engine::Reset();
   RadarElement e;
-  auto cfg = e.Configuration();
+  auto cfg = e.GetConfiguration();
   cfg->simultaneousPulses = 50;  // markup beyond the range: five at most
   size_t most = 0;
   for (int i = 0; i < 225000; ++i) {  // an hour of ticks
@@ -184,7 +184,7 @@ TEST(RadarElement, PulsesStayBoundedAndStopWithoutSpeed) {
   EXPECT_LE(most, 10u);
   EXPECT_GE(most, 5u);
   RadarElement still;
-  still.Configuration()->pulseSpeed = 0;
+  still.GetConfiguration()->pulseSpeed = 0;
   for (int i = 0; i < 1000; ++i) still.UpdatePulses(i * RadarElement::kPulseTick);
   EXPECT_TRUE(still.ActivePulses().empty());
   // The default rhythm: a pulse every 63 ticks living 32.
@@ -196,8 +196,8 @@ TEST(RadarElement, PulsesStayBoundedAndStopWithoutSpeed) {
   }
   EXPECT_EQ(d.ActivePulses().size(), 1u);
   d.SetPulseFrequency(0);
-  EXPECT_FLOAT_EQ(d.Configuration()->pulseDelay, 10);
+  EXPECT_FLOAT_EQ(d.GetConfiguration()->pulseDelay, 10);
   d.SetConeAmplitude(400);
-  EXPECT_FLOAT_EQ(d.Configuration()->coneAmplitude, 360);
+  EXPECT_FLOAT_EQ(d.GetConfiguration()->coneAmplitude, 360);
   engine::Engine::Reset();
 }
