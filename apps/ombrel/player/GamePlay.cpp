@@ -40,9 +40,11 @@ bool LoadingScreenShows() { return Showing("statusLabel"); }
 void AddOnboardingTo(ScriptedPlayer* p, std::vector<Beat>& beats, const std::string& play) {
   auto terms = [] { return Showing("AcceptBTN"); };
   auto tutorial = [] { return Showing("NextButton") || Showing("GeoButton"); };
-  auto pastTerms = [terms, tutorial] { return !terms() && (tutorial() || LoadingScreenShows() || WorldShows()); };
+  // The terms are behind once the tutorial or the world shows (a loading screen may cover
+  // the terms for a while as they come).
+  auto pastTerms = [terms, tutorial] { return !terms() && (tutorial() || WorldShows()); };
   beats.push_back({play + "boot: the content is downloaded and the first screen shows", 120.0, nullptr,
-          [terms, tutorial] { return terms() || tutorial() || LoadingScreenShows(); }, nullptr});
+          [terms, tutorial] { return terms() || tutorial() || WorldShows(); }, nullptr});
 
   // The terms: the player reads the terms page, turns one toggle on, tries to accept (the
   // button is off until both are on), turns the other on and accepts.
@@ -63,7 +65,11 @@ void AddOnboardingTo(ScriptedPlayer* p, std::vector<Beat>& beats, const std::str
           [p, every = std::make_shared<Every>(0.5)] {
             if (auto* accept = Shown("AcceptBTN"); accept && accept->enabledInHierarchy() && (*every)()) p->fingers.Tap("AcceptBTN");
           },
-          [terms] { return !terms(); }, nullptr});
+          [terms, pastTerms] {
+            // Accepted: the terms go (the tutorial, or the loading screen, takes their place).
+            return pastTerms() || (!terms() && (LoadingScreenShows() || Showing("NextButton")));
+          },
+          nullptr});
 
   // The tutorial (skipped once read): the slides, then the location step.
   beats.push_back({play + "tutorial: read, and the location allowed", 90.0,
@@ -71,7 +77,7 @@ void AddOnboardingTo(ScriptedPlayer* p, std::vector<Beat>& beats, const std::str
             if (!(*every)()) return;
             if (!p->fingers.Tap("GeoButton")) p->fingers.Tap("NextButton");
           },
-          [tutorial] { return LoadingScreenShows() || (!tutorial() && WorldShows()); }, nullptr});
+          [tutorial, terms] { return !tutorial() && !terms() && (LoadingScreenShows() || WorldShows()); }, nullptr});
   beats.push_back({play + "the world opens behind the loading screen", 120.0, nullptr, [] { return !LoadingScreenShows() && WorldShows(); },
           nullptr});
 }

@@ -70,8 +70,16 @@ glm::vec2 ScreenCentre(VisualElement& e) {
   return {(r.x + r.width / 2) * scale, float(MainPanel().screenHeight()) - (r.y + r.height / 2) * scale};
 }
 
+engine::Camera* ViewCamera() {
+  // While the encounter's play field fills the screen, its own camera shows it.
+  if (Showing("GameUI") || Showing("ReturnToWorld"))
+    for (auto* c : engine::Camera::allCameras())
+      if (c && c->enabled() && c->gameObject()->activeInHierarchy() && c != engine::Camera::main()) return c;
+  return engine::Camera::main();
+}
+
 std::optional<glm::vec2> OnScreen(glm::vec3 world) {
-  auto* cam = engine::Camera::main();
+  auto* cam = ViewCamera();
   if (!cam) return std::nullopt;
   glm::vec3 p = engine::WorldToScreenPoint(*cam, world);
   if (!(p.z > 0) || !std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;

@@ -20,6 +20,7 @@
 #include "platform/Ref.h"
 
 namespace engine {
+class Camera;
 class GameObject;
 class Transform;
 namespace UIElements {
@@ -42,14 +43,17 @@ bool Showing(const std::string& name);
 std::string TextOf(const std::string& name);
 // Where the screen shows the element's centre (pixels, origin bottom left).
 glm::vec2 ScreenCentre(engine::UIElements::VisualElement& e);
-// Where the main camera shows a world point: pixels from the bottom left, when it lies in
+// The camera whose view the screen shows: the main camera, or the encounter's while its
+// play field is up.
+engine::Camera* ViewCamera();
+// Where that camera shows a world point: pixels from the bottom left, when it lies in
 // front of the camera and inside the screen.
 std::optional<glm::vec2> OnScreen(glm::vec3 world);
 // Whether an object is seen: active, and shown by the main camera.
 bool Seen(const engine::GameObject* go);
-// The radar shows on screen; the world direction (x, 0, z) its cone points to, when it shows one.
+// The radar shows on screen; the screen direction (x right, y up) its cone points to.
 bool RadarShows();
-std::optional<glm::vec3> RadarHeading();
+std::optional<glm::vec2> RadarPointsOnScreen();
 // The links the phone was asked to open so far.
 std::size_t LinksOpened();
 std::string LastLink();

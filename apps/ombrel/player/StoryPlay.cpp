@@ -22,6 +22,7 @@
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/camera/ColliderTaps.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screenshot.h"
@@ -141,7 +142,9 @@ class Walk {
 
   // One frame toward `target`, or along the world direction `heading` when given.
   void Toward(glm::vec3 target) { Push(target - Here()); }
-  void Along(glm::vec3 heading) { Push(heading); }
+  // One frame with the stick pushed along a screen direction (the avatar walks as the
+  // screen shows it: up is ahead).
+  void AlongScreen(glm::vec2 d) { PushScreen(d, Here()); }
   void Stop() { p_->fingers.Stick({}, 0, {}); }
 
  private:
@@ -159,7 +162,11 @@ class Walk {
     auto a = OnScreen(from);
     auto b = OnScreen(from + glm::normalize(heading) * 3.0f);
     glm::vec2 d = a && b ? *b - *a : glm::vec2(heading.x, heading.z);
-    if (glm::length(d) < 1e-3f) return Stop();
+    PushScreen(d, from);
+  }
+  void PushScreen(glm::vec2 d, glm::vec3 from) {
+    auto* stick = Shown("Joystick");
+    if (!stick || glm::length(d) < 1e-3f) return Stop();
     double now = engine::Time::realtimeSinceStartupAsDouble();
     float progress = glm::length(from - lastPlace_);
     if (progress > 1.0f) {
@@ -228,7 +235,7 @@ void AddCatHunt(ScriptedPlayer* p, const std::string& part, std::vector<Beat>& b
                    [] { Screenshot("radar"); }});
   beats.push_back({part + ": walk where the radar points until the cat is near", 240.0,
                    [walk] {
-                     if (auto heading = RadarHeading()) return walk->Along(*heading);
+                     if (auto d = RadarPointsOnScreen()) return walk->AlongScreen(*d);
                      if (auto* cat = CatOut(); cat && Seen(cat)) return walk->Toward(cat->transform()->position());
                      walk->Stop();
                    },
@@ -403,16 +410,35 @@ std::vector<Beat> StepBeats(ScriptedPlayer* p, const std::string& play, int step
                      auto* go = portal->Get();
                      auto at = go ? OnScreen(go->transform()->position() + glm::vec3(0, 1.5f, 0)) : std::nullopt;
                      if (at && (*every)()) {
-                       Debug::Log(fmt::format("[Player] taps the portal on screen at ({:.0f}, {:.0f})", at->x, at->y));
+                       auto* hit = engine::ColliderTaps::Pick(*at);
+                       Debug::Log(fmt::format("[Player] taps the portal on screen at ({:.0f}, {:.0f}); under it: {}", at->x, at->y,
+                                              hit ? hit->gameObject()->name() : "nothing"));
                        p->fingers.Tap(*at);
                      }
                    },
-                   [] { return Showing("action-button"); }, [] { Screenshot("card"); }});
+                   [] { return Showing("action-button") || Showing("handle"); }, [] { Screenshot("card"); }});
+  // The card peeks from the bottom; the player pulls it up by its handle until "Collect" shows.
   beats.push_back({part + ": collect at the portal", 30.0,
                    [p, every = std::make_shared<Every>(1.0)] {
-                     if ((*every)()) p->fingers.Tap("action-button");
+                     if (!(*every)()) return;
+                     if (auto* b = Shown("action-button")) {
+                       auto r = b->worldBound();
+                       auto* top = UIRuntime::MainPanel().Pick({r.x + r.width / 2, r.y + r.height / 2});
+                       Debug::Log(fmt::format("DEBUG button at {} {} enabled {} top {}/{}", r.x, r.y, b->enabledInHierarchy(),
+                                              top ? top->name : "-", top ? top->typeName() : "-"));
+                     }
+                     if (p->fingers.Tap("action-button")) return;
+                     if (auto* handle = Shown("handle")) {
+                       glm::vec2 from = ScreenCentre(*handle);
+                       Debug::Log("[Player] pulls the card up by its handle");
+                       p->fingers.Swipe(from, from + glm::vec2(0, 900), 12);
+                     }
                    },
-                   [] { return !Showing("action-button"); }, nullptr});
+                   [tapped = std::make_shared<bool>(false)] {
+                     *tapped = *tapped || Showing("action-button");
+                     return *tapped && !Showing("action-button") && !Showing("handle");
+                   },
+                   nullptr});
   AddTalk(p, part, "the character's talk", beats, [] { return RadarShows(); });
   AddCatHunt(p, part, beats);
   AddTalk(p, part, "the closing talk", beats, nullptr);
