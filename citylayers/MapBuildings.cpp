@@ -100,6 +100,100 @@ MapSurfaces* SurfacesLayer() {
 
 }  // namespace
 
+// ---- RoadClipIndex ----
+
+namespace {
+bool Overlaps(const Rect& b, const Rect& rect) {
+    return b.x + b.width > rect.x && rect.x + rect.width > b.x && b.y + b.height > rect.y &&
+           rect.y + rect.height > b.y;
+}
+bool Finite(const Rect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.x + r.width) && std::isfinite(r.y + r.height);
+}
+}  // namespace
+
+RoadClipIndex::RoadClipIndex(const MapRoads* roads, const MapSurfaces* surfaces) {
+    // The same lists, in the same order, as the layers' own clipping scans.
+    if (roads)
+        for (MapRoad* r : roads->GetMapRoads(false, 0, true))
+            if (r->polyWorldFast) items_.push_back({r->GetBounds(), &*r->polyWorldFast});
+    if (surfaces)
+        for (MapSurface* s : surfaces->GetMapSurfaces(-1, true))
+            if (surfaces->IsRoad(s) && s->polyRoad) items_.push_back({s->GetBounds(), &*s->polyRoad});
+    seen_.assign(items_.size(), 0);
+
+    float maxX = -std::numeric_limits<float>::infinity(), maxY = maxX;
+    minX_ = minY_ = std::numeric_limits<float>::infinity();
+    size_t placed = 0;
+    for (const auto& it : items_) {
+        if (!Finite(it.bounds)) continue;
+        minX_ = std::min(minX_, it.bounds.x);
+        minY_ = std::min(minY_, it.bounds.y);
+        maxX = std::max(maxX, it.bounds.x + it.bounds.width);
+        maxY = std::max(maxY, it.bounds.y + it.bounds.height);
+        ++placed;
+    }
+    if (placed == 0) return;
+    // About one outline per cell, never cells under 8 m nor more than 4 million of them.
+    const double w = std::max(1.0, static_cast<double>(maxX) - minX_), h = std::max(1.0, static_cast<double>(maxY) - minY_);
+    double cell = std::max(8.0, std::sqrt(w * h / static_cast<double>(placed)));
+    while ((w / cell + 1) * (h / cell + 1) > 4.0e6) cell *= 2;
+    cell_ = static_cast<float>(cell);
+    columns_ = static_cast<long>(w / cell) + 1;
+    rows_ = static_cast<long>(h / cell) + 1;
+    cells_.assign(static_cast<size_t>(columns_ * rows_), {});
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        long x0, y0, x1, y1;
+        if (!Finite(items_[i].bounds) || !Cells(items_[i].bounds, x0, y0, x1, y1)) continue;
+        for (long y = y0; y <= y1; ++y)
+            for (long x = x0; x <= x1; ++x) cells_[static_cast<size_t>(y * columns_ + x)].push_back(i);
+    }
+}
+
+bool RoadClipIndex::Cells(const Rect& rect, long& x0, long& y0, long& x1, long& y1) const {
+    if (columns_ == 0) return false;
+    // Cell numbers grow with the coordinate, so two rectangles that overlap share a cell.
+    const auto at = [&](float v, float min, long count) {
+        const double c = std::floor((static_cast<double>(v) - min) / cell_);
+        return static_cast<long>(std::clamp(c, -1.0, static_cast<double>(count)));
+    };
+    x0 = at(rect.x, minX_, columns_);
+    x1 = at(rect.x + rect.width, minX_, columns_);
+    y0 = at(rect.y, minY_, rows_);
+    y1 = at(rect.y + rect.height, minY_, rows_);
+    if (x1 < 0 || y1 < 0 || x0 >= columns_ || y0 >= rows_) return false;
+    x0 = std::max(x0, 0L);
+    y0 = std::max(y0, 0L);
+    x1 = std::min(x1, columns_ - 1);
+    y1 = std::min(y1, rows_ - 1);
+    return true;
+}
+
+void RoadClipIndex::Clip(ClipperLib::Clipper& clipper, const Rect& rect) const {
+    found_.clear();
+    if (!Finite(rect)) {
+        for (uint32_t i = 0; i < items_.size(); ++i) found_.push_back(i);
+    } else {
+        long x0, y0, x1, y1;
+        if (!Cells(rect, x0, y0, x1, y1)) return;
+        if (++query_ == 0) {
+            std::fill(seen_.begin(), seen_.end(), 0);
+            query_ = 1;
+        }
+        for (long y = y0; y <= y1; ++y)
+            for (long x = x0; x <= x1; ++x)
+                for (uint32_t i : cells_[static_cast<size_t>(y * columns_ + x)])
+                    if (seen_[i] != query_) {
+                        seen_[i] = query_;
+                        found_.push_back(i);
+                    }
+        std::sort(found_.begin(), found_.end());
+    }
+    for (uint32_t i : found_)
+        if (Overlaps(items_[i].bounds, rect))
+            for (const auto& p : *items_[i].paths) clipper.AddPath(p, ClipperLib::ptClip, true);
+}
+
 float WrapDegrees(float v) {
     const float w = v - std::floor(v / 360.0f) * 360.0f;
     return std::clamp(w, 0.0f, 360.0f);
@@ -146,12 +240,20 @@ void MapBuildings::Process() {
     if (!data || !data->db) return;
     Database& db = *data->db;
 
+    // The index lives as long as this run: later footprints built alone scan the layers.
+    struct IndexScope {
+        MapBuildings& layer;
+        ~IndexScope() { layer.roadClipIndex.reset(); }
+    } scope{*this};
     if (Root().clipWithRoads) {
-        if (MapRoads* roads = RoadsLayer())
+        MapRoads* roads = RoadsLayer();
+        MapSurfaces* surfaces = SurfacesLayer();
+        if (roads)
             for (MapRoad* r : roads->GetMapRoads(false, -1, true)) r->CalculatePolyWorldFast();
-        if (MapSurfaces* surfaces = SurfacesLayer())
+        if (surfaces)
             for (MapSurface* s : surfaces->GetMapSurfaces(-1, true))
                 if (surfaces->IsRoad(s)) s->CalculateRoadPoly();
+        roadClipIndex = std::make_shared<const RoadClipIndex>(roads, surfaces);
     }
 
     int defaultType = 0;
@@ -328,8 +430,13 @@ void MapBuilding::CreateShapes() {
     const MapBuildings* root = RootLayer();
     if (root && root->clipWithRoads && startHeight == 0.0f && !points.empty()) {
         const Rect rect = Utility::GetBounds(points);
-        if (MapRoads* roads = RoadsLayer()) roads->Clip(clipper, rect, false, true);
-        if (MapSurfaces* surfaces = SurfacesLayer()) surfaces->ClipWithRoadSurfaces(clipper, rect, true);
+        const auto* layer = GetComponentInParent<MapBuildings>();
+        if (layer && layer->roadClipIndex) {
+            layer->roadClipIndex->Clip(clipper, rect);
+        } else {
+            if (MapRoads* roads = RoadsLayer()) roads->Clip(clipper, rect, false, true);
+            if (MapSurfaces* surfaces = SurfacesLayer()) surfaces->ClipWithRoadSurfaces(clipper, rect, true);
+        }
     }
     ClipperLib::PolyTree result;
     clipper.Execute(ClipperLib::ctDifference, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);

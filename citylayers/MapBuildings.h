@@ -53,6 +53,38 @@ struct std::hash<Metrofab::Building> {
 namespace Metrofab::Layers {
 
 class MapBuilding;
+class MapRoads;
+class MapSurfaces;
+
+// The road outlines (with sidewalks) and the road surfaces a ground footprint is cut by,
+// bucketed on a grid by their bounds, so that a footprint meets only the roads near it.
+// Answers what MapRoads::Clip and MapSurfaces::ClipWithRoadSurfaces add for the same
+// rectangle, in the same order. Holds pointers into the layers: valid while their outlines
+// stay as they were when it was built.
+class RoadClipIndex {
+public:
+    // Either layer may be null.
+    RoadClipIndex(const MapRoads* roads, const MapSurfaces* surfaces);
+    // Adds the outlines whose bounds overlap rect to the clipper as clip paths.
+    void Clip(ClipperLib::Clipper& clipper, const Rect& rect) const;
+    size_t size() const { return items_.size(); }
+
+private:
+    struct Item {
+        Rect bounds;
+        const ClipperLib::Paths* paths;
+    };
+    // Cells overlapping rect, clamped to the grid; false when rect misses the grid.
+    bool Cells(const Rect& rect, long& x0, long& y0, long& x1, long& y1) const;
+    std::vector<Item> items_;  // roads first, then surfaces, each in layer order
+    std::vector<std::vector<uint32_t>> cells_;
+    float minX_ = 0, minY_ = 0, cell_ = 1;
+    long columns_ = 0, rows_ = 0;
+    // Per-query marks, so that an item spanning several cells is added once.
+    mutable std::vector<uint32_t> seen_;
+    mutable uint32_t query_ = 0;
+    mutable std::vector<uint32_t> found_;
+};
 
 // Building attributes read from OSM tags, before the heights are settled.
 struct BuildingAttributes {
@@ -79,6 +111,8 @@ public:
     int newType = 0;
     // Elements whose construction failed in Process: logged with their id and passed over.
     size_t failedElements = 0;
+    // The roads' index while Process runs (footprints built on their own scan the layers).
+    std::shared_ptr<const RoadClipIndex> roadClipIndex;
 
     // Generates buildings from the whole database of the map settings; adds to what exists.
     void Process();

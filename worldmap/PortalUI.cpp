@@ -30,6 +30,7 @@ void PortalUI::Start() {
   auto* doc = GetComponent<engine::UIDocument>();
   _root = doc ? doc->rootVisualElement() : nullptr;
   if (_root) {
+    _scrollView = _root->Q<ScrollView>("ScrollView");
     _name = _root->Q<Label>("name");
     _cardImage = _root->Q("card-image");
     _rewards = _root->Q("rewards-container");
@@ -71,6 +72,7 @@ void PortalUI::ShowPortal(TypedMapEntity<GetMapPortalDto>* entity, std::shared_p
   FocusEntity(entity);
   ResetData();
   sheet->SetState(Sheet::ESheetState::PEEK);
+  if (_scrollView) _scrollView->setScrollOffset({_scrollView->scrollOffset().x, 0.0f});
   if (portal->PortalData()) SetDataFromSO(*portal->PortalData());
   if (record) SetActionButtonColor(record->EnergyType);
   if (_actionButton) _actionButton->SetEnabled(true);

@@ -55,6 +55,7 @@ class PortalUI : public engine::MonoBehaviour {
 
  private:
   engine::UIElements::VisualElement* _root = nullptr;
+  engine::UIElements::ScrollView* _scrollView = nullptr;
   engine::UIElements::Label *_name = nullptr, *_energyAmount = nullptr, *_sapAmount = nullptr, *_address = nullptr;
   engine::UIElements::Label *_partnerTitle = nullptr, *_partnerDescription = nullptr;
   engine::UIElements::VisualElement *_cardImage = nullptr, *_rewards = nullptr, *_addressContainer = nullptr,

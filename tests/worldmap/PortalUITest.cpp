@@ -25,12 +25,12 @@ const char* kCard = R"(<UXML>
   <VisualElement name="bottom-sheet-container" style="position: absolute; left: 0; right: 0; bottom: 0">
     <VisualElement name="handle" style="height: 40px"/>
     <Button name="close-button" text="X"/>
-    <ScrollView name="ScrollView">
+    <ScrollView name="ScrollView" style="height: 300px">
       <Label name="name"/><VisualElement name="card-image"/>
       <VisualElement name="rewards-container"><Image name="energy-icon"/><Label name="energy-amount"/>
         <Image name="sap-icon"/><Label name="sap-amount"/></VisualElement>
       <VisualElement name="address-container"><Label name="address"/></VisualElement>
-      <VisualElement name="items-container"/>
+      <VisualElement name="items-container" style="height: 900px"/>
       <VisualElement name="partner-section"><Label name="partner-title"/><Label name="partner-description"/>
         <Button name="partner-button"/></VisualElement>
       <Button name="action-button"/>
@@ -203,4 +203,21 @@ TEST_F(PortalCardTest, ACancelledFillChangesNothingAndItemImagesJoinTheGallery) 
   auto containers = card->Element("items-container")->Query("", "image-container");
   ASSERT_EQ(containers.size(), 2u);
   EXPECT_EQ(containers[1]->Query("", "image-thumbnail").size(), 1u);
+}
+
+TEST_F(PortalCardTest, EveryShowScrollsTheCardBackToTheTop) {
+  auto* portal = MakePortal(avatar->transform()->position() + glm::vec3(0, 0, 4.0f), 10, 5);
+  Tap(portal->transform()->position());
+  ASSERT_EQ(sheet->CurrentState(), State::PEEK);
+  Frames(2);
+  auto* scroll = dynamic_cast<ScrollView*>(card->Element("ScrollView"));
+  ASSERT_NE(scroll, nullptr);
+  scroll->setScrollOffset({0, 400});
+  engine::UIElements::UIRuntime::MainPanel().Update();
+  ASSERT_GT(scroll->scrollOffset().y, 0.0f) << "the card's content is taller than its view";
+  sheet->SetState(State::CLOSED);
+  Frames(2);
+  Tap(portal->transform()->position());
+  ASSERT_EQ(sheet->CurrentState(), State::PEEK);
+  EXPECT_EQ(scroll->scrollOffset().y, 0.0f);
 }

@@ -1,6 +1,7 @@
 #include "apps/ombrel/scenes/WorldMapData.h"
 
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -161,6 +162,7 @@ StepRecord ReadStep(const Json& j, const std::string& where) {
   s.cat.radarId = Str(cat, "radarId", kw);
   s.cat.position = Vec3(cat, "position", kw);
   s.cat.difficulty = ReadDifficulty(cat, kw);
+  s.cat.active = BoolOr(cat, "active", kw, true);
   if (cat.contains("friend")) {
     const Json& f = At(cat, "friend", kw);
     std::string fw = kw + ".friend";
@@ -250,6 +252,16 @@ WorldRecord ReadWorldRecord(const Json& j) {
   r.tiles.originThreshold = FloatOr(t, "originThreshold", "world.tiles", 300.0f);
   if (r.tiles.tileSize < 16 || r.tiles.radius < 0 || r.tiles.radius > 64 || r.tiles.layer < 0 || r.tiles.layer > 31)
     Bad("world.tiles", "tile size below 16, radius outside 0..64 or layer outside 0..31");
+  if (j.contains("buildings")) {
+    const Json& b = At(j, "buildings", w);
+    BuildingsRecord buildings{Str(b, "folder", "world.buildings"), Vec3(b, "mapOrigin", "world.buildings")};
+    // A folder inside the data directory: relative, without any ".." step.
+    std::filesystem::path folder(buildings.folder);
+    bool inside = !buildings.folder.empty() && folder.is_relative() && !folder.has_root_name();
+    for (const auto& part : folder) inside = inside && part != "..";
+    if (!inside) Bad("world.buildings.folder", "is not a folder inside the data directory");
+    r.buildings = buildings;
+  }
   r.avatar = ReadPose(At(j, "avatar", w), "world.avatar");
   if (r.avatar.name.empty()) r.avatar.name = "Avatar";
   r.avatarSpeed = FloatOr(At(j, "avatar", w), "speed", "world.avatar", 8.0f);
@@ -263,12 +275,13 @@ WorldRecord ReadWorldRecord(const Json& j) {
   const std::string uw = "world.ui";
   r.ui = {Str(u, "resources", uw), Str(u, "portalCard", uw), Str(u, "hud", uw),     Str(u, "feedback", uw),
           Str(u, "quests", uw),    Str(u, "questTemplates", uw), Str(u, "cats", uw), Str(u, "catCard", uw),
-          Str(u, "dialog", uw),    Str(u, "encounter", uw),  Str(u, "sapIcon", uw)};
+          Str(u, "dialog", uw),    Str(u, "encounter", uw),  Str(u, "sapIcon", uw), Str(u, "radar", uw)};
   const Json& e = At(j, "encounter", w);
   r.encounter.name = Str(e, "name", "world.encounter");
   r.encounter.bubble = Str(e, "bubble", "world.encounter");
   r.encounter.bomb = Str(e, "bomb", "world.encounter");
   r.encounter.stats = Strings(e, "stats", "world.encounter");
+  r.encounter.sounds = StrOr(e, "sounds", "world.encounter");
   const Json& steps = Array(j, "steps", w);
   for (std::size_t i = 0; i < steps.size(); ++i) r.steps.push_back(ReadStep(steps[i], fmt::format("world.steps[{}]", i)));
   if (r.steps.empty() || !r.steps.front().portalRecord.empty()) Bad("world.steps", "does not begin with the intro (a step without a portal)");
@@ -371,6 +384,29 @@ std::shared_ptr<OmbrelMap::EnergyTypeColorData> ReadEnergyColorData(const Json& 
     out->energyTypeColors.push_back({Colour(At(list[i], "color", fmt::format("energyColorData.energyTypeColors[{}]", i)),
                                       fmt::format("energyColorData.energyTypeColors[{}].color", i))});
   return out;
+}
+
+namespace {
+
+Audios::AudioClipInfo ReadClip(const Json& j, const std::string& where) {
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->name = Str(j, "Clip", where);
+  clip->length = FloatOr(j, "Length", where, 1.0f);
+  float pitch = FloatOr(j, "Pitch", where, 1.0f), volume = FloatOr(j, "Volume", where, 1.0f);
+  if (pitch <= 0.0f || pitch > 3.0f || volume < 0.0f || volume > 1.0f) Bad(where, "pitch outside (0, 3] or volume outside [0, 1]");
+  return Audios::AudioClipInfo(clip, pitch, volume);
+}
+
+}  // namespace
+
+EncounterSounds ReadEncounterSounds(const Json& j) {
+  EncounterSounds s;
+  s.bubblePop = ReadClip(At(j, "bubblePopSound", "sounds"), "sounds.bubblePopSound");
+  s.bombPop = ReadClip(At(j, "bombPopSound", "sounds"), "sounds.bombPopSound");
+  s.music = ReadClip(At(j, "music", "sounds"), "sounds.music");
+  const Json& cats = Array(j, "catSounds", "sounds");
+  for (std::size_t i = 0; i < cats.size(); ++i) s.cats.push_back(ReadClip(cats[i], fmt::format("sounds.catSounds[{}]", i)));
+  return s;
 }
 
 }  // namespace WorldMapScene

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "framework/services/AudioManager.h"
 #include "story/conversations/CharacterConversation.h"
 #include "story/encounter/EncounterStats.h"
 #include "worldmap/EnergyCatalogues.h"
@@ -59,6 +60,7 @@ struct CatRecord {
   std::string radarId;
   glm::vec3 position{0.0f};
   WildEncounters::EWildEncounterDifficultyLevel difficulty = WildEncounters::EWildEncounterDifficultyLevel::Easy;
+  bool active = true;  // whether the cat is out when the scene starts
   CatFriendRecord friendInfo;
 };
 
@@ -79,11 +81,11 @@ struct StepRecord {
 };
 
 struct UiRecord {
-  std::string resources, portalCard, hud, feedback, quests, questTemplates, cats, catCard, dialog, encounter, sapIcon;
+  std::string resources, portalCard, hud, feedback, quests, questTemplates, cats, catCard, dialog, encounter, sapIcon, radar;
 };
 
 struct EncounterRecord {
-  std::string name, bubble, bomb;
+  std::string name, bubble, bomb, sounds;
   std::vector<std::string> stats;
 };
 
@@ -92,8 +94,16 @@ struct CatalogueKeys {
       energyColorData;
 };
 
+// The generated buildings of the demo extract: the layer folder `metrofab generate` wrote,
+// relative to the persistent data directory, and where the layers' (0, 0) stands.
+struct BuildingsRecord {
+  std::string folder;
+  glm::vec3 mapOrigin{0.0f};
+};
+
 struct WorldRecord {
   TilesRecord tiles;
+  std::optional<BuildingsRecord> buildings;
   Pose avatar;
   float avatarSpeed = 8.0f;
   float portalInteractionDistance = 8.0f;
@@ -122,6 +132,13 @@ std::shared_ptr<OmbrelMap::PortalDefaultImagesSO> ReadPortalDefaultImages(const 
                                                                           const PictureLoader& pictures = LoadPicture);
 std::shared_ptr<OmbrelMap::SkillClientInfoDataSO> ReadSkillsInfo(const Json& j, const PictureLoader& pictures = LoadPicture);
 std::shared_ptr<OmbrelMap::EnergyTypeColorData> ReadEnergyColorData(const Json& j);
+
+// The encounter's sounds record: clips by name with pitch and volume.
+struct EncounterSounds {
+  Audios::AudioClipInfo bubblePop, bombPop, music;
+  std::vector<Audios::AudioClipInfo> cats;
+};
+EncounterSounds ReadEncounterSounds(const Json& j);
 
 // Member names exactly ("Fire", "Green_space").
 OmbrelMap::EEnergyType ReadEnergyType(const Json& j, const std::string& where);

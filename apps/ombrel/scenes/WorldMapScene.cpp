@@ -16,6 +16,7 @@
 #include "framework/ui/CustomControls.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
+#include "platform/Paths.h"
 #include "platform/Scene.h"
 #include "platform/Transform.h"
 #include "platform/anim/AnimationEvents.h"
@@ -33,6 +34,7 @@
 #include "platform/ui/Markup.h"
 #include "story/StoryContent.h"
 #include "story/encounter/Bubble.h"
+#include "story/encounter/BubbleEncounterUI.h"
 #include "story/encounter/Spike.h"
 #include "worldmap/MapPlayer.h"
 #include "worldmap/MovementSpeedBoostFeedback.h"
@@ -208,6 +210,12 @@ engine::Task<void> WorldMapBuilder::Build() {
       Json record = co_await load;
       stats.push_back(std::make_shared<WildEncounters::BubbleWildEncounterStats>(WildEncounters::ParseBubbleStats(record)));
     }
+    std::optional<EncounterSounds> sounds;
+    if (!_record.encounter.sounds.empty()) {
+      auto load = LoadRecord(_record.encounter.sounds);
+      Json record = co_await load;
+      sounds = ReadEncounterSounds(record);
+    }
     auto bubble = engine::Addressables::LoadAssetAsync<engine::TemplateAsset>(_record.encounter.bubble);
     auto bomb = engine::Addressables::LoadAssetAsync<engine::TemplateAsset>(_record.encounter.bomb);
     co_await bubble;
@@ -292,6 +300,13 @@ engine::Task<void> WorldMapBuilder::Build() {
       e.viewDocument = view;
       e.stats = stats;
     });
+    if (sounds)
+      root->AddConfiguredComponent<WildEncounters::WildEncounterAudio>([&](WildEncounters::WildEncounterAudio& a) {
+        a._bubblePopSound = sounds->bubblePop;
+        a._bombPopSound = sounds->bombPop;
+        a._music = sounds->music;
+        a._catSounds = sounds->cats;
+      });
     for (std::size_t i = 0; i < _record.steps.size(); ++i)
       if (auto* a = _objects.steps[i].catActivator.Get()) a->_bubbleWildEncounter = _objects.encounter;
 
@@ -335,10 +350,26 @@ void WorldMapBuilder::Place(const std::vector<Json>& portals) {
   });
   _objects.streamer = streamer;
 
+  // The demo extract's generated buildings, seated on the terrain as it streams in.
+  if (const auto& b = _record.buildings) {
+    std::filesystem::path folder = engine::Paths::PersistentDataPath() / b->folder;
+    if (std::filesystem::is_regular_file(folder / "buildings.glb")) {
+      auto* go = Root("Generated buildings");
+      go->transform()->SetPosition(b->mapOrigin);
+      _objects.buildings = go->AddConfiguredComponent<OmbrelMap::GeneratedBuildings>([&](OmbrelMap::GeneratedBuildings& g) {
+        g.directory = folder;
+        g.mapOrigin = b->mapOrigin;
+        g.groundMask = 1 << t.layer;
+      });
+    } else {
+      Debug::LogWarning(std::string(kLog) + "no generated buildings in " + folder.string());
+    }
+  }
+
   // The main camera with its brain, the avatar, the orbit and focus cameras.
   auto* camGo = Root("Main Camera");
   camGo->SetTag("MainCamera");
-  camGo->transform()->SetPosition(_record.avatar.position + glm::vec3(0, 12, -16));
+  camGo->transform()->SetPosition(_record.avatar.position + Heading(_record.avatar.heading) * glm::vec3(0, 12, -16));
   auto* camera = camGo->AddConfiguredComponent<engine::Camera>([](engine::Camera& c) { c.farClipPlane = 2000.0f; });
   camGo->AddComponent<engine::CameraBrain>()->defaultBlend = {engine::CameraBlendStyle::Linear, 1.0f};
   _objects.mainCamera = camera;
@@ -362,12 +393,13 @@ void WorldMapBuilder::Place(const std::vector<Json>& portals) {
   avatarGo->AddComponent<engine::PlayerInput>();
   _objects.avatar = avatarGo->AddConfiguredComponent<OmbrelMap::MapPlayerMovement>([&](OmbrelMap::MapPlayerMovement& m) {
     m._walkableLayer = (1 << t.layer) | 1;
-    m._nonWalkableLayer = 1 << 4;
+    m._nonWalkableLayer = 1 << OmbrelMap::kGeneratedBuildingLayer;
     m._movementSpeed = _record.avatarSpeed;
   });
 
   auto* pivot = Root("CameraPivot")->transform();
   pivot->SetPosition(_record.avatar.position);
+  pivot->SetRotation(Heading(_record.avatar.heading));  // the view starts behind the avatar
   auto* orbitGo = Root("Orbit camera");
   auto* orbitCam = orbitGo->AddConfiguredComponent<engine::VirtualCamera>([](engine::VirtualCamera& v) { v.lens.fieldOfView = 55; });
   orbitCam->SetFollow(pivot);
@@ -470,8 +502,18 @@ void WorldMapBuilder::Place(const std::vector<Json>& portals) {
   });
   dialogGo->AddComponent<Character_Conversations::DialogDisplayerUI>();
 
-  // Where the radar view goes.
-  _objects.radar = Root("Radar");
+  // The radar, centred on the avatar and turned with the camera.
+  OmbrelMap::RadarElement::RegisterFactory();
+  auto* radarGo = Root("Radar");
+  auto* radarDoc = radarGo->AddConfiguredComponent<engine::UIDocument>([&](engine::UIDocument& d) {
+    d.visualTreeAsset = load(_record.ui.radar);
+    d.sortingOrder = 25;
+  });
+  _objects.radar = radarGo->AddConfiguredComponent<OmbrelMap::RadarUI>([&](OmbrelMap::RadarUI& r) {
+    r.uiDocument = radarDoc;
+    r.radarCenterTransform = avatarGo->transform();
+    r.visionDirectionTransform = Ref<engine::Transform>(camGo->transform());
+  });
 
   // The story's steps: portals, characters, cats, markers and landmark cameras.
   auto* portalsGroup = Root("Portals");
@@ -566,6 +608,7 @@ void WorldMapBuilder::Place(const std::vector<Json>& portals) {
     });
     s.cat = catGo;
     s.catRadarId = r.cat.radarId;
+    if (!r.cat.active) catGo->SetActive(false);
     s.characterMarker = Marker(r.characterMarker, markersGroup->transform());
     s.stepEndMarker = Marker(r.stepEndMarker, markersGroup->transform());
     s.afterTalkMarker = Marker(r.afterTalkMarker, markersGroup->transform());

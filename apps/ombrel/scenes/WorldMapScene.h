@@ -29,10 +29,12 @@
 #include "story/quests/QuestsManager.h"
 #include "story/screens/PawFriendsUI.h"
 #include "story/screens/QuestUI.h"
+#include "worldmap/GeneratedBuildings.h"
 #include "worldmap/MapCameras.h"
 #include "worldmap/MapPlayerMovement.h"
 #include "worldmap/MapPortal.h"
 #include "worldmap/PortalUI.h"
+#include "worldmap/RadarUI.h"
 #include "worldmap/hud/HUD.h"
 
 namespace WorldMapScene {
@@ -69,6 +71,7 @@ struct Catalogues {
 
 struct WorldObjects {
   engine::Ref<engine::GameObject> mapRoot, streamer;
+  engine::Ref<OmbrelMap::GeneratedBuildings> buildings;  // none without a buildings record
   engine::Ref<engine::Camera> mainCamera;
   engine::Ref<OmbrelMap::MapPlayerMovement> avatar;
   engine::Ref<OmbrelMap::VirtualOrbitCamera> orbitCamera;
@@ -85,7 +88,7 @@ struct WorldObjects {
   engine::Ref<engine::UIDocument> dialogView;
   engine::Ref<WildEncounters::BubbleWildEncounter> encounter;
   engine::Ref<engine::UIDocument> encounterView;
-  engine::Ref<engine::GameObject> radar;  // where the radar view goes
+  engine::Ref<OmbrelMap::RadarUI> radar;  // on the object "Radar", centred on the avatar
   std::vector<StepObjects> steps;         // the intro, then Wheel, Dome, Art, Merlion, MarinaBay
   Catalogues catalogues;
 };
