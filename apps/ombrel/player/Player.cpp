@@ -35,8 +35,10 @@ bool OnTop(VisualElement& e) {
   Rect r = e.worldBound();
   if (r.width < 1.0f || r.height < 1.0f) return false;
   VisualElement* top = MainPanel().Pick({r.x + r.width / 2, r.y + r.height / 2});
-  // An element nothing can pick (a label in a button) counts when what is picked holds it.
-  return top && (Within(top, &e) || Within(&e, top));
+  if (!top) return false;
+  if (Within(top, &e)) return true;
+  // A text that picking passes through (a button's label) counts when what is picked holds it.
+  return dynamic_cast<Label*>(&e) && !dynamic_cast<Button*>(&e) && Within(&e, top);
 }
 
 }  // namespace

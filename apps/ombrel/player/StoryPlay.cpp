@@ -23,6 +23,7 @@
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/camera/ColliderTaps.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screenshot.h"
@@ -234,7 +235,13 @@ void AddCatHunt(ScriptedPlayer* p, const std::string& part, std::vector<Beat>& b
   beats.push_back({part + ": the radar shows", 30.0, nullptr, [] { return RadarShows(); },
                    [] { Screenshot("radar"); }});
   beats.push_back({part + ": walk where the radar points until the cat is near", 240.0,
-                   [walk] {
+                   [walk, every = std::make_shared<Every>(5.0)] {
+                     if ((*every)())
+                       if (auto* me = Avatar()) {
+                         auto d = RadarPointsOnScreen();
+                         Debug::Log(fmt::format("[Player] walks at ({:.0f}, {:.0f}, {:.0f}); the radar points ({:.2f}, {:.2f})",
+                                                me->position().x, me->position().y, me->position().z, d ? d->x : 0.f, d ? d->y : 0.f));
+                       }
                      if (auto d = RadarPointsOnScreen()) return walk->AlongScreen(*d);
                      if (auto* cat = CatOut(); cat && Seen(cat)) return walk->Toward(cat->transform()->position());
                      walk->Stop();
@@ -416,18 +423,16 @@ std::vector<Beat> StepBeats(ScriptedPlayer* p, const std::string& play, int step
                        p->fingers.Tap(*at);
                      }
                    },
-                   [] { return Showing("action-button") || Showing("handle"); }, [] { Screenshot("card"); }});
+                   [] { return Showing("action-button") || Showing("handle"); }, nullptr});
   // The card peeks from the bottom; the player pulls it up by its handle until "Collect" shows.
   beats.push_back({part + ": collect at the portal", 30.0,
                    [p, every = std::make_shared<Every>(1.0)] {
                      if (!(*every)()) return;
-                     if (auto* b = Shown("action-button")) {
-                       auto r = b->worldBound();
-                       auto* top = UIRuntime::MainPanel().Pick({r.x + r.width / 2, r.y + r.height / 2});
-                       Debug::Log(fmt::format("DEBUG button at {} {} enabled {} top {}/{}", r.x, r.y, b->enabledInHierarchy(),
-                                              top ? top->name : "-", top ? top->typeName() : "-"));
+                     if (Showing("action-button")) {
+                       Screenshot("card");
+                       p->fingers.Tap("action-button");
+                       return;
                      }
-                     if (p->fingers.Tap("action-button")) return;
                      if (auto* handle = Shown("handle")) {
                        glm::vec2 from = ScreenCentre(*handle);
                        Debug::Log("[Player] pulls the card up by its handle");

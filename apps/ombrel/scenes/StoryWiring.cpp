@@ -62,14 +62,15 @@ class EndOfStory : public engine::MonoBehaviour {
  public:
   engine::Ref<MOCK_VelmoraObserver> story;
   engine::Ref<MOCK_EndScreen> endScreen;
-  LocalQuestPtr lastQuest;
 
  protected:
   void Update() override {
     auto* s = story.Get();
     auto* end = endScreen.Get();
     if (done_ || !s || !end || s->CurrentStep() < MOCK_VelmoraObserver::kStepCount) return;
-    if (lastQuest && lastQuest->status != OmbrelApi::ECharacterQuestStatus::Claimed) return;
+    // The last quest's claim is in the progress record (the quest screen claims a copy).
+    const auto* save = s->SaveHandler();
+    if (!save || !save->CurrentSaveData().questsClaimed.back()) return;
     done_ = true;
     Debug::Log("[Game] the story is over: the end screen shows");
     end->EnableEndScreen();
@@ -88,15 +89,10 @@ void WireStory(WorldMapScene::WorldMapBuilder& builder) {
     Debug::LogError("[Game] the world map has no avatar or not all story steps: no story");
     return;
   }
-  // The radar at the avatar, its cone read against the camera's view (up is ahead on screen).
-  OmbrelMap::RadarUI* radar = nullptr;
-  try {
-    radar = OmbrelMap::RadarUI::Create((UiFolder() / "Radar" / "Radar.uxml").string(), avatar->transform());
-    if (auto* cam = o.mainCamera.Get()) radar->visionDirectionTransform = engine::Ref<engine::Transform>(cam->transform());
-    radar->HideUI();
-  } catch (const std::exception& e) {
-    Debug::LogError(std::string("[Game] no radar: ") + e.what());
-  }
+  // The scene's radar, centred on the avatar and read against the camera's view (up is ahead
+  // on screen); the story shows it when a cat is out.
+  OmbrelMap::RadarUI* radar = o.radar.Get();
+  if (radar) radar->HideUI();
   // The intro's cat waits until the intro's talk puts it on the radar.
   if (auto* cat = o.steps[0].cat.Get()) cat->SetActive(false);
 
@@ -174,7 +170,6 @@ void WireStory(WorldMapScene::WorldMapBuilder& builder) {
     storyObject->AddConfiguredComponent<EndOfStory>([&](EndOfStory& w) {
       w.story = engine::Ref<MOCK_VelmoraObserver>(story);
       w.endScreen = engine::Ref<MOCK_EndScreen>(end);
-      w.lastQuest = o.steps[5].quest;
     });
   } catch (const std::exception& e) {
     Debug::LogError(std::string("[Game] no end screen: ") + e.what());
