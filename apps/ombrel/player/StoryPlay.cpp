@@ -394,7 +394,31 @@ std::vector<Beat> IntroBeats(ScriptedPlayer* p, const std::string& play) {
   return beats;
 }
 
-std::vector<Beat> StepBeats(ScriptedPlayer* p, const std::string& play, int step, const std::string& portalName) {
+// Opens the cats screen from the HUD, follows the link of the cat card it shows and closes it.
+void AddCatsScreen(ScriptedPlayer* p, const std::string& part, std::vector<Beat>& beats) {
+  beats.push_back({part + ": the cats screen opens", 30.0,
+                   [p, every = std::make_shared<Every>(1.0)] {
+                     if ((*every)()) p->fingers.Tap("Leaderboard-button");
+                   },
+                   [] { return Showing("Icon-tab"); }, [] { Screenshot("cats"); }});
+  auto before = std::make_shared<std::size_t>(0);
+  beats.push_back({part + ": a cat card's link opens its page", 30.0,
+                   [p, before, every = std::make_shared<Every>(1.0)] {
+                     if (!(*every)()) return;
+                     *before = LinksOpened();
+                     TapEnabled(p, "Link");
+                   },
+                   [before] { return *before > 0 && LinksOpened() > *before; },
+                   [] { Debug::Log("[Player] the phone opens " + LastLink()); }});
+  beats.push_back({part + ": the cats screen closes", 30.0,
+                   [p, every = std::make_shared<Every>(1.0)] {
+                     if ((*every)()) p->fingers.Tap("ButtonRounded");
+                   },
+                   [] { return !Showing("Icon-tab"); }, nullptr});
+}
+
+std::vector<Beat> StepBeats(ScriptedPlayer* p, const std::string& play, int step, const std::string& portalName,
+                             bool visitCats) {
   std::vector<Beat> beats;
   const std::string part = fmt::format("{}step {} ({})", play, step, portalName);
   auto walk = std::make_shared<Walk>(p);
@@ -450,6 +474,7 @@ std::vector<Beat> StepBeats(ScriptedPlayer* p, const std::string& play, int step
   beats.push_back({part + ": \"Mission Completed!\" shows", 30.0, nullptr, [] { return ShowsText("Mission Completed!"); },
                    nullptr});
   AddQuestClaim(p, part, beats);
+  if (visitCats) AddCatsScreen(p, part, beats);
   return beats;
 }
 
@@ -512,7 +537,8 @@ Beat LookAtTheWorld(ScriptedPlayer* p, std::shared_ptr<PlayState> state) {
                   next = IntroBeats(p, play);
                   next.push_back(LookAtTheWorld(p, state));
                 } else if (auto* portal = OpenPortal()) {
-                  next = StepBeats(p, play, state->stepsDone + 1, portal->name());
+                  // The cats screen once, after the first landmark step of the first play.
+                  next = StepBeats(p, play, state->stepsDone + 1, portal->name(), state->play == 1 && state->stepsDone == 0);
                   next.push_back({play + "the step is over", 5.0, nullptr, [state] { return ++state->stepsDone > 0; }, nullptr});
                   if (state->play == 1) next.push_back(LookAtTheWorld(p, state));
                 } else {

@@ -10,6 +10,7 @@
 #include "apps/ombrel/App.h"
 #include "apps/ombrel/scenes/GameFlow.h"
 #include "apps/ombrel/scenes/WorldMapScene.h"
+#include "framework/services/BuildSettings.h"
 #include "framework/ui/LoadingScreen.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
@@ -145,7 +146,10 @@ void WireStory(WorldMapScene::WorldMapBuilder& builder) {
     if (radar) v.Radar = std::make_shared<RadarView<OmbrelMap::RadarUI>>(radar);
     v.saveDebugMode = true;
   });
-  // Each finished path unlocks the cat card of its step.
+  // Each cat's card links to the partner's page; each finished path unlocks the card of its step.
+  const std::string partner = Ombrel::BuildSettings::Current().Link("partner");
+  for (const auto& step : o.steps)
+    if (step.catFriend && step.catFriend->Url.empty()) step.catFriend->Url = partner;
   engine::Event<>* paths[] = {&story->onIntroPath, &story->onWheelPath, &story->onDomePath,
                               &story->onArtPath,   &story->onMerlionPath, &story->onMarinaBayPath};
   for (std::size_t i = 0; i < 6; ++i)
