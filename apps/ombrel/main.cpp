@@ -34,8 +34,9 @@ constexpr const char* kUsage =
     "  --seconds N      simulated seconds to run at most (default 1800)\n"
     "  --data-dir DIR   persistent data directory (default: $XDG_DATA_HOME/ombrel or ~/.local/share/ombrel)\n"
     "  --assets DIR     the demo content folder (default: ./assets)\n"
-    "  --screenshot F   write the loading screen, while it is up, to the PNG file F, and the\n"
-    "                   screen at the end of the run (the controls panel) to F-controls.png\n"
+    "  --screenshot F   write the loading screen, while it is up, to the PNG file F, and F-card.png,\n"
+    "                   F-radar.png, F-dialogue.png, F-reward.png, F-quests.png, F-cats.png and\n"
+    "                   F-end.png beside it the first time the player sees each\n"
     "  --help           show this text\n";
 
 int Fail(const std::string& message) {

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -15,6 +18,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/playthrough/LocalAnalytics.h"
 
 namespace fs = std::filesystem;
 
@@ -97,13 +102,27 @@ class Restart : public ::testing::Test {
 
 }  // namespace
 
-// For several seeds, a fresh game is killed right after its k-th beat (k at random) and
-// started again on its data: the second start plays on to its end.
-TEST_F(Restart, KilledAtARandomBeatTheGameStartsAgainAndPlaysOn) {
-  for (unsigned seed : {3u, 11u}) {
+nlohmann::json ReadProgress(const fs::path& data) {
+  std::ifstream in(data / "velmora_progress.json");
+  if (!in) return nullptr;
+  std::stringstream text;
+  text << in.rdbuf();
+  return nlohmann::json::parse(text.str(), nullptr, false);
+}
+
+// For several seeds, a fresh game is killed (SIGKILL) right after its k-th beat, k at random
+// past the onboarding, and started again on its data. The saved step is what the second start
+// plays: the portal of that step is the first one claimed (the quest events name it) and no
+// quest is started before it; a game killed in its intro plays the intro again; a game killed
+// after the end shows the end screen.
+TEST_F(Restart, KilledAtARandomBeatTheGameRestoresTheSavedStep) {
+  playtest::LocalAnalytics server;
+  setenv("OMBREL_ANALYTICS_URL", server.Url().c_str(), 1);
+  setenv("OMBREL_ANALYTICS_KEY", "restart-key", 1);
+  for (unsigned seed : {3u, 11u, 29u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    const int k = std::uniform_int_distribution<int>(1, 9)(random);
+    const int k = std::uniform_int_distribution<int>(12, 70)(random);
     fs::path data = dir / ("seed-" + std::to_string(seed));
     std::string beat;
     {
@@ -116,8 +135,46 @@ TEST_F(Restart, KilledAtARandomBeatTheGameStartsAgainAndPlaysOn) {
       beat = line;
       first.Kill();
     }
+    nlohmann::json saved = ReadProgress(data);
+    const int step = saved.is_object() ? saved.value("currentStep", -1) : -1;
+    SCOPED_TRACE("killed after " + beat + " with the saved step " + std::to_string(step));
+    const std::size_t before = server.Events().size();
     Child again(Args(data, 3600));
-    EXPECT_EQ(again.Wait(), 0) << "killed after " << beat << "\n" << again.Log();
-    EXPECT_NE(again.Log().find("[Player] the play is over"), std::string::npos);
+    std::string line;
+    // On to the first portal claim (or the end screen, or the intro's end).
+    const std::string until = step >= 5 ? "beat \"the end screen shows\"" : step < 0 ? "beat \"intro: the closing talk is read" : ": collect at the portal\"";
+    bool reached = false;
+    while (!reached && again.Line(line)) reached = line.find(until) != std::string::npos;
+    ASSERT_TRUE(reached) << until << "\n" << again.Log();
+    // What the restarted game reported, once it has arrived.
+    std::vector<nlohmann::json> events;
+    for (int i = 0; i < 400; ++i) {
+      auto all = server.Events();
+      events.assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+      bool done = step >= 5 || std::any_of(events.begin(), events.end(), [](const nlohmann::json& e) {
+                    return e.value("type", "") == "quest_step_reached" || e.value("type", "") == "quest_started";
+                  });
+      if (done) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    again.Kill();
+    auto first = std::find_if(events.begin(), events.end(), [](const nlohmann::json& e) {
+      auto t = e.value("type", "");
+      return t == "quest_step_reached" || t == "quest_started";
+    });
+    if (step >= 5) {
+      EXPECT_EQ(first, events.end()) << "a finished story starts no quest";
+    } else if (step < 0) {
+      ASSERT_NE(first, events.end());
+      EXPECT_EQ((*first)["type"], "quest_started") << "the intro is played again";
+      EXPECT_EQ((*first)["data"]["quest_index"], 0);
+    } else {
+      ASSERT_NE(first, events.end()) << again.Log();
+      EXPECT_EQ((*first)["type"], "quest_step_reached") << "no quest is started during a restore";
+      EXPECT_EQ((*first)["data"]["quest_index"], step);
+      EXPECT_EQ((*first)["data"]["step_index"], 1);
+    }
   }
+  unsetenv("OMBREL_ANALYTICS_URL");
+  unsetenv("OMBREL_ANALYTICS_KEY");
 }

@@ -24,6 +24,7 @@
 #include "platform/Transform.h"
 #include "platform/camera/ColliderTaps.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screenshot.h"
@@ -52,14 +53,23 @@ engine::Transform* Avatar() {
   return m && m->gameObject()->activeInHierarchy() ? m->transform() : nullptr;
 }
 
-// The portal the world shows as open: the nearest active portal.
+// A claimed portal is drawn switched off (its renderers' "_isOff" near 1) until its claim runs out.
+bool LooksOff(OmbrelMap::MapPortal& portal) {
+  auto* look = portal.VisualController();
+  if (!look) return false;
+  for (auto* r : portal.GetComponentsInChildren<engine::Renderer>(true))
+    if (look->IsOff(r) > 0.5f) return true;
+  return false;
+}
+
+// The portal the world shows as open: the nearest active portal not drawn switched off.
 GameObject* OpenPortal() {
   auto* me = Avatar();
   GameObject* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
   for (auto* portal : engine::Object::FindObjectsOfType<OmbrelMap::MapPortal>()) {
     auto* go = portal->gameObject();
-    if (!go->activeInHierarchy()) continue;
+    if (!go->activeInHierarchy() || LooksOff(*portal)) continue;
     float d = me ? Flat(me->position(), go->transform()->position()) : 0.0f;
     if (d < bestDistance) bestDistance = d, best = go;
   }
