@@ -83,6 +83,25 @@ MOCK_VelmoraObserver::Step MOCK_VelmoraObserver::StepAt(int step) {
   }
 }
 
+void MOCK_VelmoraObserver::ConfigureStep(int step, const StepSettings& settings) {
+  Step st = StepAt(step);
+  if (!st.npc) {
+    Debug::LogWarning(fmt::format("[Velmora] no story step {}", step));
+    return;
+  }
+  if (st.quest) *st.quest = settings.quest;
+  if (st.portal) *st.portal = settings.portal;
+  if (st.landmarkCam) *st.landmarkCam = settings.landmarkCam;
+  *st.after = settings.after;
+  *st.npc = settings.npc;
+  *st.newPos = settings.newPos;
+  *st.newPlayerPos = settings.newPlayerPos;
+  *st.newPlayerPortalPos = settings.newPlayerPortalPos;
+  *st.cat = settings.cat;
+}
+
+engine::Event<>* MOCK_VelmoraObserver::PathEvent(int step) { return StepAt(step).path; }
+
 LocalQuestSO* MOCK_VelmoraObserver::QuestAt(int step) {
   Step st = StepAt(step);
   return st.quest ? st.quest->get() : nullptr;

@@ -75,6 +75,21 @@ class MOCK_VelmoraObserver : public engine::MonoBehaviour {
   // ---- events ----
   engine::Event<int> OnPawPointsChanged;
 
+  // One step's settings at once, for scenes that build the story from data: step -1 sets the
+  // intro fields (quest, portal and camera are ignored there), 0..4 a landmark step's.
+  struct StepSettings {
+    LocalQuestPtr quest;
+    Portal portal;
+    SceneObject landmarkCam;
+    Dialogs after;
+    Character npc;
+    Marker newPos, newPlayerPos, newPlayerPortalPos;
+    SceneObject cat;
+  };
+  void ConfigureStep(int step, const StepSettings& settings);
+  // The path event of a step (-1 intro, 0..4), or null.
+  engine::Event<>* PathEvent(int step);
+
   // ---- operations ----
   void NpcIntroFinished();
   void ResetSaveProgress();

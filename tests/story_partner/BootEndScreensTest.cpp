@@ -50,10 +50,10 @@ class Screens : public StoryPartnerTest {
     s.remoteOverride = remoteOverride;
     engine::Addressables::Initialize(s);
   }
-  MOCK_SceneLoader* Boot() {
+  // `loadFrames` at 20 frames a second: 40 frames are two seconds of loading.
+  MOCK_SceneLoader* Boot(int loadFrames = 40) {
     Loading_Screen::LoadingScreen::RegisterTemplate(Ui("LoadingScreen/LoadingScreen.uxml"));
-    // The next scene needs two seconds to load at 20 frames a second.
-    engine::SceneRegistry::Register("World", [](engine::Scene) { engine::GameObject::Create("WorldRoot"); }, {.loadFrames = 40});
+    engine::SceneRegistry::Register("World", [](engine::Scene) { engine::GameObject::Create("WorldRoot"); }, {.loadFrames = loadFrames});
     auto asset = VisualTreeAsset::LoadFromFile(Ui("Boot/Boot.uxml"));
     auto* go = engine::GameObject::Create("Boot");
     auto* doc = go->AddConfiguredComponent<engine::UIDocument>([&](engine::UIDocument& d) { d.visualTreeAsset = asset; });
@@ -71,6 +71,7 @@ class Screens : public StoryPartnerTest {
 TEST_F(Screens, TheBootDownloadsThenLoadsTheWorldBehindTheLoadingScreen) {
   Catalogue();
   engine::Ref<MOCK_SceneLoader> boot(Boot());
+  double downloadedAt = -1;
   std::vector<float> bar;
   double shownAt = -1, activeAt = -1, hiddenAt = -1;
   for (int frame = 0; frame < 40 * 20 && hiddenAt < 0; ++frame) {
@@ -78,6 +79,7 @@ TEST_F(Screens, TheBootDownloadsThenLoadsTheWorldBehindTheLoadingScreen) {
     double now = engine::Time::realtimeSinceStartupAsDouble();
     if (boot && boot->ProgressBar() && (bar.empty() || bar.back() != boot->ProgressBar()->value()))
       bar.push_back(boot->ProgressBar()->value());
+    if (downloadedAt < 0 && !bar.empty() && bar.back() == 1.0f) downloadedAt = now;
     if (shownAt < 0 && Loading_Screen::LoadingScreen::View()) shownAt = now;
     if (activeAt < 0 && engine::GameObject::Find("WorldRoot")) activeAt = now;
     if (shownAt >= 0 && hiddenAt < 0 && !Loading_Screen::LoadingScreen::View()) hiddenAt = now;
@@ -97,6 +99,24 @@ TEST_F(Screens, TheBootDownloadsThenLoadsTheWorldBehindTheLoadingScreen) {
   EXPECT_EQ(bar.back(), 1.0f);
   EXPECT_TRUE(log.Contains("Carga 1"));
   EXPECT_TRUE(engine::Addressables::Cache().Contains(*engine::Addressables::GetCatalogue().Find("Story/Quests/Wheel")));
+  EXPECT_LE(downloadedAt, shownAt) << "the scene part starts once the download is over";
+}
+
+TEST_F(Screens, ASlowSceneKeepsTheLoadingScreenUntilItActivatesAndSixSecondsMore) {
+  Catalogue();
+  Boot(600);  // 30 s of loading
+  double shownAt = -1, activeAt = -1, hiddenAt = -1;
+  for (int frame = 0; frame < 50 * 20 && hiddenAt < 0; ++frame) {
+    engine::Engine::Tick(kDt);
+    double now = engine::Time::realtimeSinceStartupAsDouble();
+    if (shownAt < 0 && Loading_Screen::LoadingScreen::View()) shownAt = now;
+    if (activeAt < 0 && engine::GameObject::Find("WorldRoot")) activeAt = now;
+    if (shownAt >= 0 && hiddenAt < 0 && !Loading_Screen::LoadingScreen::View()) hiddenAt = now;
+  }
+  ASSERT_GE(activeAt, 0);
+  ASSERT_GE(hiddenAt, 0);
+  EXPECT_NEAR(activeAt - shownAt, 30.1, 0.2);
+  EXPECT_NEAR(hiddenAt - activeAt, 6.0, 0.3);
 }
 
 TEST_F(Screens, AFailedDownloadShowsTheReasonAndNeverOpensTheWorld) {

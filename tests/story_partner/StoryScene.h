@@ -230,45 +230,23 @@ inline Scene Build(Content& content, Options o = {}) {
   }
   auto* go = engine::GameObject::Create("VelmoraObserver");
   s.story = go->AddConfiguredComponent<MOCK_VelmoraObserver>([&](MOCK_VelmoraObserver& v) {
-    v.questWheel = content.quests[0];
-    v.questDome = content.quests[1];
-    v.questArt = content.quests[2];
-    v.questMerlion = content.quests[3];
-    v.questMarinaBay = content.quests[4];
-    v.portalWheel = s.portals[0];
-    v.portalDome = s.portals[1];
-    v.portalArt = s.portals[2];
-    v.portalMerlion = s.portals[3];
-    v.portalMarinaBay = s.portals[4];
-    v.landmarkCamWheel = s.cams[0];
-    v.landmarkCamDome = s.cams[1];
-    v.landmarkCamArt = s.cams[2];
-    v.landmarkCamMerlion = s.cams[3];
-    v.landmarkCamMarinaBay = s.cams[4];
-    v.afterIntro = content.after[0];
-    v.afterWheel = content.after[1];
-    v.afterDome = content.after[2];
-    v.afterArt = content.after[3];
-    v.afterMerlion = content.after[4];
-    v.afterMarinaBay = content.after[5];
-    MOCK_VelmoraObserver::Character* npcs[] = {&v.npcIntro, &v.npcWheel, &v.npcDome, &v.npcArt, &v.npcMerlion, &v.npcMarinaBay};
-    MOCK_VelmoraObserver::Marker* newPos[] = {&v.newPosIntro, &v.newPosWheel, &v.newPosDome, &v.newPosArt, &v.newPosMerlion, &v.newPosMarinaBay};
-    MOCK_VelmoraObserver::Marker* stepEnd[] = {&v.newPlayerPosIntro, &v.newPlayerPosWheel, &v.newPlayerPosDome,
-                                               &v.newPlayerPosArt, &v.newPlayerPosMerlion, &v.newPlayerPosMarinaBay};
-    MOCK_VelmoraObserver::Marker* afterTalk[] = {&v.newPlayerPortalPosIntro, &v.newPlayerPortalPosWheel,
-                                                 &v.newPlayerPortalPosDome, &v.newPlayerPortalPosArt,
-                                                 &v.newPlayerPortalPosMerlion, &v.newPlayerPortalPosMarinaBay};
-    MOCK_VelmoraObserver::SceneObject* cats[] = {&v.catIntro, &v.catWheel, &v.catDome, &v.catArt, &v.catMerlion, &v.catMarinaBay};
-    engine::Event<>* paths[] = {&v.onIntroPath, &v.onWheelPath, &v.onDomePath, &v.onArtPath, &v.onMerlionPath, &v.onMarinaBayPath};
     for (int i = 0; i < 6; ++i) {
       auto idx = static_cast<std::size_t>(i);
-      *npcs[i] = s.npcs[idx];
-      *newPos[i] = s.newPos[idx];
-      *stepEnd[i] = s.stepEnd[idx];
-      *afterTalk[i] = s.afterTalk[idx];
-      *cats[i] = s.cats[idx];
+      MOCK_VelmoraObserver::StepSettings st;
+      if (i > 0) {
+        st.quest = content.quests[idx - 1];
+        st.portal = s.portals[idx - 1];
+        st.landmarkCam = s.cams[idx - 1];
+      }
+      st.after = content.after[idx];
+      st.npc = s.npcs[idx];
+      st.newPos = s.newPos[idx];
+      st.newPlayerPos = s.stepEnd[idx];
+      st.newPlayerPortalPos = s.afterTalk[idx];
+      st.cat = s.cats[idx];
+      v.ConfigureStep(i - 1, st);
       int* counter = &s.paths[idx];
-      paths[i]->Add([counter] { ++*counter; });
+      v.PathEvent(i - 1)->Add([counter] { ++*counter; });
     }
     v.TimeToWaitAfterClaimPortal = o.timeToWaitAfterClaimPortal;
     v.playerOffsetDistance = 3;
