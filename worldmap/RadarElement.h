@@ -52,7 +52,7 @@ class RadarElement : public engine::UIElements::VisualElement {
   static constexpr float kPulseTick = 0.016f;
   static constexpr int kPulseTickMs = 16;
   // Most pulses alive at once: a crawling speed with bursts at every tick would grow the list
-  // without end, so a burst that would pass this waits for room.
+  // without end, so a burst that would pass this is skipped.
   static constexpr std::size_t kMaxActivePulses = 1000;
 
   RadarElement();
