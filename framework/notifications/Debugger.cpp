@@ -65,8 +65,7 @@ bool Debugger::SendErrorLogByEmail(const std::string& address, const std::string
     engine::Debug::LogError("[Debugger] Refused mail recipient: it may not carry ?, &, #, %, blanks or control characters.");
     return false;
   }
-  engine::Device::OpenURL(link);
-  return true;
+  return engine::Device::OpenMailLink(link);
 }
 
 }  // namespace Debug_Error

@@ -7,7 +7,6 @@
 #include "platform/Time.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/Permissions.h"
-#include "platform/ui/DeviceLinks.h"
 
 namespace Sliders {
 
@@ -187,7 +186,7 @@ void SetGeolocationPermissions::PromptToEnableGPS() {
       break;
     case engine::RuntimePlatform::IPhonePlayer:
       if (_text) _text->setText(kEnableOnIPhone);
-      engine::Device::OpenURL("app-settings:");
+      engine::SystemScreens::OpenAppSettings();
       break;
     default:
       break;

@@ -113,10 +113,19 @@ std::vector<std::string>& Started() {
   static std::vector<std::string> started;
   return started;
 }
+int& SettingsOpenings() {
+  static int openings = 0;
+  return openings;
+}
 }  // namespace
 
 void StartActivity(const std::string& intentAction) { Started().push_back(intentAction); }
 const std::vector<std::string>& StartedActivities() { return Started(); }
-void Reset() { Started().clear(); }
+void OpenAppSettings() { ++SettingsOpenings(); }
+int AppSettingsOpenings() { return SettingsOpenings(); }
+void Reset() {
+  Started().clear();
+  SettingsOpenings() = 0;
+}
 
 }  // namespace engine::SystemScreens

@@ -49,6 +49,10 @@ namespace engine::SystemScreens {
 // Android: starts an activity from the current activity with an intent of this action.
 void StartActivity(const std::string& intentAction);
 const std::vector<std::string>& StartedActivities();
+// iPhone: the game's own page in the system settings (what "app-settings:" stands for there).
+// A request of its own: the link opener takes web addresses only.
+void OpenAppSettings();
+int AppSettingsOpenings();
 void Reset();
 
 }  // namespace engine::SystemScreens

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
@@ -24,6 +25,20 @@ void CharacterConversation::Start() {
   OnDialogFinished.Add(engine::Action<>(this, &CharacterConversation::SwitchCameraOff));
   OnDialogStarted.Add(engine::Action<>(this, &CharacterConversation::BeginConversation));
   _wired = true;
+  if (VCam && !ConversationCamera())
+    Debug::LogWarning(fmt::format("[CharacterConversation] {0}'s camera object '{1}' has no virtual camera; its talks keep the map's view",
+                                  gameObject()->name(), VCam->name()));
+}
+
+void CharacterConversation::OnDisable() {
+  // A camera phase cut short (its routine stops with this component) gives the view back
+  // and lets the next start through.
+  if (_cameraPhase) SwitchCameraOff();
+}
+
+engine::VirtualCamera* CharacterConversation::ConversationCamera() const {
+  auto* cam = VCam.Get();
+  return cam ? cam->GetComponentInChildren<engine::VirtualCamera>(true) : nullptr;
 }
 
 void CharacterConversation::OnDestroy() {
@@ -78,7 +93,7 @@ void CharacterConversation::BeginConversation() {
 
 engine::Task<void> CharacterConversation::Conversation(DialogNodeGraphPtr graph) {
   _cameraPhase = true;
-  if (VCam) VCam->SetActive(true);
+  SwitchCameraOn();
   co_await engine::WaitSeconds(kCameraSeconds);
   _cameraPhase = false;
   if (auto* collider = _collider.Get()) collider->SetEnabled(false);
@@ -93,9 +108,26 @@ void CharacterConversation::OnSentenceStarted() {
   animator->CrossFade(engine::AnimatorMachine::StringToHash(Tellweave::ToString(node->animation)), node->crossFadeTime);
 }
 
+void CharacterConversation::SwitchCameraOn() {
+  auto* cam = VCam.Get();
+  if (!cam) return;
+  cam->SetActive(true);
+  auto* vcam = ConversationCamera();
+  if (!vcam) return;
+  int top = std::numeric_limits<int>::min();
+  for (auto* other : engine::VirtualCamera::Active())
+    if (other != vcam) top = std::max(top, other->priority);
+  if (top == std::numeric_limits<int>::min() || vcam->priority > top) return;
+  if (!_liftedCamera.Get()) _authoredPriority = vcam->priority;
+  _liftedCamera = vcam;
+  vcam->priority = top + 1;
+}
+
 void CharacterConversation::SwitchCameraOff() {
   _cameraPhase = false;
-  if (VCam) VCam->SetActive(false);
+  if (auto* lifted = _liftedCamera.Get()) lifted->priority = _authoredPriority;
+  _liftedCamera.Reset();
+  if (auto* cam = VCam.Get()) cam->SetActive(false);
 }
 
 // ---- AutoDisableWhenInvisible ----

@@ -13,6 +13,7 @@
 #include "platform/Event.h"
 #include "platform/Ref.h"
 #include "platform/anim/Animator.h"
+#include "platform/camera/CameraRig.h"
 #include "platform/camera/ColliderTaps.h"
 #include "platform/physics/Colliders.h"
 #include "story/dialog/DialogBehaviour.h"
@@ -30,7 +31,10 @@ class CharacterConversation : public engine::MonoBehaviour, public engine::TapMe
   engine::Ref<Tellweave::DialogBehaviour> _behaviour;
   engine::Ref<engine::Animator> _npcAnimator;
   std::vector<Tellweave::DialogNodeGraphPtr> _dialogs;
-  engine::GameObject* VCam = nullptr;
+  // The conversation camera: an object with a virtual camera of the map's rig, switched on
+  // for the talk. While on it is the live camera: it goes above the map's cameras (the orbit
+  // camera stands at 20 once a focus has been released) and gets its own priority back after.
+  engine::Ref<engine::GameObject> VCam;
   engine::Ref<engine::Collider> _collider;
 
   engine::Event<> OnDialogStarted;
@@ -42,6 +46,8 @@ class CharacterConversation : public engine::MonoBehaviour, public engine::TapMe
   const Tellweave::DialogNodeGraphPtr& CurrentDialog() const { return _data; }
   int CurrentDialogIndex() const { return _currentDialogIndex; }
   bool InCameraPhase() const { return _cameraPhase; }
+  // The virtual camera on VCam or below it; nullptr without one.
+  engine::VirtualCamera* ConversationCamera() const;
 
   void StartDialog();
   void SetDialogData(const Tellweave::DialogNodeGraphPtr& graph) { _data = graph; }
@@ -52,6 +58,7 @@ class CharacterConversation : public engine::MonoBehaviour, public engine::TapMe
 
  protected:
   void Start() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
@@ -59,12 +66,15 @@ class CharacterConversation : public engine::MonoBehaviour, public engine::TapMe
   engine::Task<void> Conversation(Tellweave::DialogNodeGraphPtr graph);
   void OnSentenceStarted();
   void OnRunnerFinished() { OnDialogFinished.Invoke(); }
+  void SwitchCameraOn();
   void SwitchCameraOff();
   engine::GameObject* CharacterObject() const;
 
   Tellweave::DialogNodeGraphPtr _data;
   int _currentDialogIndex = 0;
   bool _cameraPhase = false;
+  engine::Ref<engine::VirtualCamera> _liftedCamera;  // its priority raised for the talk
+  int _authoredPriority = 0;
   bool _wired = false;
 };
 

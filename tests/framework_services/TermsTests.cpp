@@ -152,6 +152,16 @@ TEST_F(TermsScreen, LinksOpenThePagesOfTheConfiguredSite) {
   Tap(E(t, "TermsUrl"));
   EXPECT_EQ(Device::OpenedUrls().size(), 2u);
   EXPECT_TRUE(log.Contains("no web site address is set", LogType::Warning));
+  // A site setting that is not a web address opens nothing.
+  for (const char* site : {"javascript:alert(1)//", "file:///etc/", "app-settings:"}) {
+    Ombrel::BuildSettings settings;
+    settings.webSiteUrl = site;
+    Ombrel::BuildSettings::SetCurrent(settings);
+    LogCapture refused;
+    Tap(E(t, "PrivacyUrl"));
+    EXPECT_EQ(Device::OpenedUrls().size(), 2u) << site;
+    EXPECT_TRUE(refused.Contains("Refusing to open a link that is not a web address", LogType::Warning)) << site;
+  }
 }
 
 TEST_F(TermsScreen, BackgroundIsCentredHorizontallyAndHalfwayVertically) {

@@ -241,11 +241,11 @@ TEST_F(Tutorial, PermissionStepWithTheServiceOffSendsThePlayerToTheSettings) {
     RuntimePlatform platform;
     const char* text;
     std::vector<std::string> activities;
-    std::vector<std::string> urls;
+    int appSettings;  // the app's page in the system settings, asked for as its own request
   } cases[] = {
-      {RuntimePlatform::Android, "Please enable location services in your device", {"android.settings.LOCATION_SOURCE_SETTINGS"}, {}},
-      {RuntimePlatform::IPhonePlayer, "Please enable location services in your iPhone settings.", {}, {"app-settings:"}},
-      {RuntimePlatform::LinuxPlayer, "Please enable location services in your device", {}, {}},
+      {RuntimePlatform::Android, "Please enable location services in your device", {"android.settings.LOCATION_SOURCE_SETTINGS"}, 0},
+      {RuntimePlatform::IPhonePlayer, "Please enable location services in your iPhone settings.", {}, 1},
+      {RuntimePlatform::LinuxPlayer, "Please enable location services in your device", {}, 0},
   };
   for (const auto& c : cases) {
     Engine::Reset();
@@ -256,7 +256,9 @@ TEST_F(Tutorial, PermissionStepWithTheServiceOffSendsThePlayerToTheSettings) {
     p->CheckRequestPermission();
     EXPECT_EQ(p->_text->text(), c.text);
     EXPECT_EQ(SystemScreens::StartedActivities(), c.activities);
-    EXPECT_EQ(Device::OpenedUrls(), c.urls);
+    EXPECT_EQ(SystemScreens::AppSettingsOpenings(), c.appSettings);
+    // No link: the link opener takes web addresses only.
+    EXPECT_TRUE(Device::OpenedUrls().empty());
     EXPECT_TRUE(Permissions::Requests().empty());
   }
 }

@@ -79,15 +79,18 @@ TEST_F(DebuggerTest, MailLinkEscapesEverythingOnceAndAttachesTheLogTail) {
 
 TEST_F(DebuggerTest, RecipientsThatCouldAddLinkFieldsAreRefused) {
   Device::ClearOpenedUrls();
+  Device::ClearOpenedMailLinks();
   for (std::string bad : {"a@b.c?cc=x", "a@b.c&bcc=x", "a@b#c", "a%40b", "a b@c", "a@b\r\nX", "a\tb", "a\x7f"}) {
     LogCapture log;
     EXPECT_FALSE(Debugger::SendErrorLogByEmail(bad, "s", "b")) << bad;
     EXPECT_TRUE(log.Contains("Refused mail recipient", LogType::Error));
   }
-  EXPECT_TRUE(Device::OpenedUrls().empty());
+  EXPECT_TRUE(Device::OpenedMailLinks().empty());
   EXPECT_TRUE(Debugger::SendErrorLogByEmail("support@example.org", "s", "b"));
-  ASSERT_EQ(Device::OpenedUrls().size(), 1u);
-  EXPECT_EQ(Device::OpenedUrls()[0].rfind("mailto:support@example.org?subject=s&body=b", 0), 0u);
+  ASSERT_EQ(Device::OpenedMailLinks().size(), 1u);
+  EXPECT_EQ(Device::OpenedMailLinks()[0].rfind("mailto:support@example.org?subject=s&body=b", 0), 0u);
+  // A mail request of its own: the web link opener refuses "mailto:".
+  EXPECT_TRUE(Device::OpenedUrls().empty());
 }
 
 TEST_F(DebuggerTest, CriticalErrorLogsTheTechnicalTextBeforeThePanelOpens) {

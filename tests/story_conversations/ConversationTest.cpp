@@ -9,6 +9,8 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/UIDocument.h"
 #include "story/conversations/CharacterConversation.h"
+#include "tests/worldmap/CameraRigWorld.h"
+#include "worldmap/FocusEvents.h"
 
 using namespace Character_Conversations;
 using namespace engine::UIElements;
@@ -27,6 +29,7 @@ DialogNodeGraphPtr Graph(const std::string& id, bool spawn = true, int npc = 0) 
 struct Character {
   CharacterConversation* npc = nullptr;
   engine::GameObject* cam = nullptr;
+  engine::VirtualCamera* vcam = nullptr;  // on `cam`, at the rig's default priority of 10
   engine::Animator* animator = nullptr;
   engine::BoxCollider* collider = nullptr;
   Tellweave::DialogBehaviour* runner = nullptr;
@@ -51,6 +54,7 @@ class Conversation : public StoryTest {
     auto* go = engine::GameObject::Create(name);
     c.cam = engine::GameObject::Create(name + "-VCam", go->transform());
     c.cam->SetActive(false);
+    c.vcam = c.cam->AddComponent<engine::VirtualCamera>();
     c.animator = engine::GameObject::Create(name + "-Body", go->transform())->AddComponent<engine::Animator>();
     engine::AnimatorControllerDefinition controller;
     engine::AnimatorLayerDefinition layer;
@@ -304,4 +308,65 @@ TEST_F(Conversation, AFingerOnTheCharacterStartsItsTalkAndTheSpentTargetTakesNoM
   ASSERT_TRUE(PlayThrough(c, 0));
   tap();  // the tap target is spent after the first shown talk
   EXPECT_EQ(c.started, 1);
+}
+
+// The character's camera joins the world map's rig: live for the camera phase and the talk,
+// above the orbit camera even once a released focus has lifted that to 20, and the map's
+// camera is back when the talk ends or when a camera phase is cut short.
+TEST_F(Conversation, TheCharactersCameraIsLiveThroughTheTalkAndTheMapCameraComesBack) {
+  auto* avatar = engine::GameObject::Create("Avatar")->transform();
+  auto rig = worldtest::MakeCameraRig(worldtest::MakeCamera(), avatar);
+  engine::Engine::Tick(0.01);
+  auto* fountain = worldtest::MakeSizedObject("Fountain", {0, 1, 10}, {2, 2, 2});
+  OmbrelMap::FocusSettings focus;
+  focus.SetTarget(fountain);
+  OmbrelMap::FocusEvents::SetFocus(focus);
+  RunUntil([] { return false; }, 0.1);
+  OmbrelMap::FocusEvents::ClearFocus();
+  RunUntil([] { return false; }, 2);
+  ASSERT_EQ(rig.orbitCam->priority, 20);
+  auto* brain = engine::CameraBrain::Main();
+  ASSERT_EQ(brain, rig.brain);
+  ASSERT_EQ(brain->ActiveVirtualCamera(), rig.orbitCam);
+
+  auto c = Make("Sky", {Graph("first"), Graph("second")});
+  Count(c);
+  auto* vcam = c.vcam;
+  EXPECT_EQ(brain->ActiveVirtualCamera(), rig.orbitCam);
+  c.npc->StartDialog();
+  engine::Engine::Tick(0.01);
+  EXPECT_EQ(brain->ActiveVirtualCamera(), vcam);
+  RunUntil([&] { return c.runner->IsDialogStarted(); }, 1.9);
+  EXPECT_TRUE(c.npc->InCameraPhase());
+  EXPECT_EQ(brain->ActiveVirtualCamera(), vcam);
+  ASSERT_TRUE(RunUntil([&] { return c.runner->IsDialogStarted(); }));
+  engine::Engine::Tick(0.01);
+  EXPECT_EQ(brain->ActiveVirtualCamera(), vcam) << "the camera stays while the character speaks";
+  ASSERT_TRUE(PlayThrough(c, 0));
+  engine::Engine::Tick(0.01);
+  EXPECT_EQ(brain->ActiveVirtualCamera(), rig.orbitCam);
+  EXPECT_EQ(vcam->priority, 10);
+  EXPECT_FALSE(c.cam->activeSelf());
+
+  // Switched off during the camera phase: the map's view comes back, and the next start plays.
+  c.npc->StartDialog();
+  engine::Engine::Tick(0.01);
+  EXPECT_EQ(brain->ActiveVirtualCamera(), vcam);
+  c.npc->SetEnabled(false);
+  engine::Engine::Tick(0.01);
+  EXPECT_EQ(brain->ActiveVirtualCamera(), rig.orbitCam);
+  EXPECT_EQ(vcam->priority, 10);
+  c.npc->SetEnabled(true);
+  c.npc->StartDialog();
+  EXPECT_TRUE(c.npc->InCameraPhase());
+  engine::Engine::Tick(0.01);
+  EXPECT_EQ(brain->ActiveVirtualCamera(), vcam);
+}
+
+TEST_F(Conversation, ACameraObjectWithoutAVirtualCameraIsReported) {
+  auto* go = engine::GameObject::Create("Kai");
+  auto* cam = engine::GameObject::Create("Kai-VCam", go->transform());
+  go->AddConfiguredComponent<CharacterConversation>([&](CharacterConversation& n) { n.VCam = cam; });
+  engine::Engine::Tick(0.01);
+  EXPECT_TRUE(log.Contains("Kai's camera object 'Kai-VCam' has no virtual camera", engine::LogType::Warning));
 }

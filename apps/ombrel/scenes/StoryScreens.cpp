@@ -15,11 +15,13 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Task.h"
+#include "platform/camera/CameraRig.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/UIDocument.h"
 #include "story/conversations/CharacterConversation.h"
+#include "worldmap/MapPlayerMovement.h"
 #include "worldmap/hud/HUD.h"
 
 #include <fstream>
@@ -107,6 +109,12 @@ void Check(engine::UIDocument* document, const char* what, bool up) {
     Debug::LogError(fmt::format("[Story] the {} is {}", what, up ? "not up" : "still up"));
 }
 
+void LogLiveCamera(const char* when) {
+  auto* brain = engine::CameraBrain::Main();
+  auto* live = brain ? brain->ActiveVirtualCamera() : nullptr;
+  Debug::Log(fmt::format("[Story] {}: {} shows", when, live ? "'" + live->gameObject()->name() + "'" : "no virtual camera"));
+}
+
 class StoryScreensPlayer : public engine::MonoBehaviour {
  public:
   engine::UIDocument* hud = nullptr;
@@ -139,17 +147,37 @@ class StoryScreensPlayer : public engine::MonoBehaviour {
     if (!character) co_return;
     auto over = std::make_shared<bool>(false);
     character->OnDialogFinished.Add([over] { *over = true; });
+    // The character steps in a few metres ahead of the avatar; its camera looks down on it
+    // from high behind, facing the way the avatar runs, so that farther ahead stays higher on
+    // the screen for the player who steers by it.
+    if (auto* avatar = OmbrelMap::MapPlayerMovement::Instance()) {
+      glm::vec3 ahead = avatar->transform()->forward();
+      ahead.y = 0;
+      ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : glm::vec3(0, 0, 1);
+      character->transform()->SetPosition(avatar->transform()->position() + ahead * 4.0f);
+      if (auto* cam = character->ConversationCamera())
+        if (auto* body = cam->GetComponent<engine::Transposer>()) body->followOffset = ahead * -5.0f + glm::vec3(0, 24, 0);
+    }
     character->StartDialog();
-    co_await engine::WaitSeconds(2.6);
-    Write("conversation", "a conversation");
+    co_await engine::WaitSeconds(0.5);
+    LogLiveCamera("in the camera phase");
+    co_await engine::WaitSeconds(2.1);
+    // The picture is taken when the first answers show, the toasts gone by then.
+    bool pictured = false;
     for (int i = 0; i < 40 && !*over; ++i) {
       co_await TapOn(dialog->rootVisualElement()->Q("DialogPanel"));
       co_await engine::WaitSeconds(0.4);
       if (auto* button = dialog->rootVisualElement()->Q("Button1"); button && button->parent() &&
-          dialog->rootVisualElement()->Q("ButtonsScroll")->ClassListContains("show-buttons"))
+          dialog->rootVisualElement()->Q("ButtonsScroll")->ClassListContains("show-buttons")) {
+        if (!pictured) Write("conversation", "a conversation");
+        pictured = true;
         co_await TapOn(button);
+      }
     }
+    if (!pictured) Write("conversation", "a conversation");
     Debug::Log(*over ? "[Story] the conversation ended" : "[Story] the conversation did not end");
+    co_await engine::NextFrame();
+    LogLiveCamera("after the conversation");
   }
 };
 
@@ -219,8 +247,14 @@ void BuildScene(const std::filesystem::path& ui, engine::Scene) {
     });
     dialogObject->AddComponent<Character_Conversations::DialogDisplayerUI>();
     auto* npcObject = engine::GameObject::Create("Sky");
+    // The character's conversation camera, a virtual camera of the map's rig; on for the talk.
     auto* cam = engine::GameObject::Create("Sky-VCam", npcObject->transform());
     cam->SetActive(false);
+    auto* vcam = cam->AddConfiguredComponent<engine::VirtualCamera>([](engine::VirtualCamera& v) { v.lens.fieldOfView = 50; });
+    vcam->SetFollow(npcObject->transform());
+    vcam->SetLookAt(npcObject->transform());
+    cam->AddConfiguredComponent<engine::Transposer>([](engine::Transposer& t) { t.followOffset = {0, 24, -5}; });
+    cam->AddComponent<engine::Composer>();
     character = npcObject->AddConfiguredComponent<Character_Conversations::CharacterConversation>(
         [&](Character_Conversations::CharacterConversation& c) {
           c._behaviour = runner;
