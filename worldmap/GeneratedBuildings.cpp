@@ -63,9 +63,11 @@ Elements Access(const tinygltf::Model& m, int index, int type, const std::vector
   const size_t size = static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType))) *
                       static_cast<size_t>(tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)));
   e.stride = v.byteStride ? v.byteStride : size;
-  if (e.stride < size) throw BadFile(what + " has elements overlapping their stride");
-  const size_t end = a.byteOffset + e.stride * (e.count - 1) + size;
-  if (end > v.byteLength || v.byteOffset + v.byteLength > buffer.size() || end < a.byteOffset)
+  if (e.stride < size || e.stride > 252) throw BadFile(what + " has a stride glTF does not allow");
+  // Each step checked on its own, so that no sum wraps around.
+  if (v.byteLength > buffer.size() || v.byteOffset > buffer.size() - v.byteLength || a.byteOffset > v.byteLength ||
+      e.count > v.byteLength || e.stride * (e.count - 1) > v.byteLength - a.byteOffset ||
+      size > v.byteLength - a.byteOffset - e.stride * (e.count - 1))
     throw BadFile(what + " reaches beyond its buffer");
   e.first = buffer.data() + v.byteOffset + a.byteOffset;
   return e;

@@ -169,6 +169,7 @@ void BM_BuildingsClip_ShapelyStrtree(benchmark::State& state) {
     const std::string cmd = std::string("/usr/bin/python3 '") + OMBREL_SOURCE_DIR +
                             "/bench/citylayers/building_clip_peer.py' '" + file.string() + "'";
     Json result;
+    double cpu = 0;
     for (auto _ : state) {
         std::string output;
         FILE* p = popen(cmd.c_str(), "r");
@@ -179,8 +180,11 @@ void BM_BuildingsClip_ShapelyStrtree(benchmark::State& state) {
         if (pclose(p) != 0) throw std::runtime_error("building_clip_peer.py failed: " + output);
         result = Json::parse(output);
         state.SetIterationTime(result["seconds"].get<double>());
+        cpu += result["cpu_seconds"].get<double>();
     }
     fs::remove(file);
+    // The child's CPU time per iteration (the CPU column is this process's, idle while it waits).
+    state.counters["peer_cpu_ms"] = cpu * 1e3 / static_cast<double>(state.iterations());
     state.counters["footprints"] = result["footprints"].get<double>();
     state.counters["with_roads_near"] = result["with_roads_near"].get<double>();
     state.counters["cut"] = result["cut"].get<double>();

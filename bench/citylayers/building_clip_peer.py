@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The peer of the building clip benchmark: shapely (GEOS) cuts every footprint by the road
 outlines near it, found through an STRtree of the road polygons, as footprint minus the union
-of the roads the tree gives for it. Prints the seconds spent building the tree and cutting,
+of the roads the tree gives for it. Prints the seconds (wall and CPU) spent building the tree and cutting,
 the number of footprints, how many had roads near and how many were cut, and the area left.
 
 usage: building_clip_peer.py INPUT.json
@@ -34,7 +34,7 @@ def main():
     data = json.load(open(sys.argv[1]))
     roads = [g for g in (geometry(r) for r in data["roads"]) if not g.is_empty]
     footprints = [geometry(f) for f in data["footprints"]]
-    start = time.perf_counter()
+    start, cpu = time.perf_counter(), time.process_time()
     tree = STRtree(roads)
     results = []
     near_any = 0
@@ -45,9 +45,9 @@ def main():
             near_any += 1
         else:
             results.append(fp)
-    seconds = time.perf_counter() - start
+    seconds, cpu = time.perf_counter() - start, time.process_time() - cpu
     cut = sum(1 for fp, r in zip(footprints, results) if r.area < fp.area - 1e-6)
-    print(json.dumps({"seconds": seconds, "footprints": len(footprints), "with_roads_near": near_any, "cut": cut,
+    print(json.dumps({"seconds": seconds, "cpu_seconds": cpu, "footprints": len(footprints), "with_roads_near": near_any, "cut": cut,
                       "area": sum(r.area for r in results)}))
 
 

@@ -296,6 +296,7 @@ struct NodeSpec {
   std::vector<glm::vec3> points;  // engine axes
   std::vector<uint32_t> triangles;
   tinygltf::Value::Object extras;
+  size_t extraPositions = 0;  // claimed beyond what the buffer holds
 };
 
 void WriteLayer(const fs::path& file, const std::vector<NodeSpec>& nodes) {
@@ -335,7 +336,7 @@ void WriteLayer(const fs::path& file, const std::vector<NodeSpec>& nodes) {
     pa.bufferView = view(pos.data(), pos.size() * 4);
     pa.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
     pa.type = TINYGLTF_TYPE_VEC3;
-    pa.count = n.points.size();
+    pa.count = n.points.size() + n.extraPositions;
     m.accessors.push_back(pa);
     tinygltf::Accessor ia;
     ia.bufferView = view(idx.data(), idx.size() * 4);
@@ -451,14 +452,17 @@ TEST_F(HandMadeLayer, BadBuildingsAreLeftOutAndBadFilesRefused) {
   text.extras["height"] = tinygltf::Value(std::string("tall"));
   NodeSpec empty = Courtyard("6", 0, 0, 6);
   empty.triangles.clear();
-  WriteLayer(dir / "buildings.glb", {Courtyard("1", 0, 0, 6), outOfRange, notFinite, negative, text, empty});
+  NodeSpec overrun = Courtyard("7", 0, 0, 6);
+  overrun.extraPositions = 1000000;
+  WriteLayer(dir / "buildings.glb", {Courtyard("1", 0, 0, 6), outOfRange, notFinite, negative, text, empty, overrun});
   size_t skipped = 0;
   const auto records = OmbrelMap::ReadGeneratedBuildings(dir, &skipped);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].osmId, 1u);
-  EXPECT_EQ(skipped, 4u);  // the node without a mesh is no error
-  EXPECT_EQ(log.Count(engine::LogType::Warning), 4);
-  for (const char* why : {"names a vertex it does not have", "not a finite number", "not a finite non-negative number"})
+  EXPECT_EQ(skipped, 5u);  // the node without a mesh is no error
+  EXPECT_EQ(log.Count(engine::LogType::Warning), 5);
+  for (const char* why : {"names a vertex it does not have", "not a finite number", "not a finite non-negative number",
+                          "reaches beyond its buffer"})
     EXPECT_TRUE(log.Contains(why)) << why;
 
   // No layer, or a file that is not glTF: nothing is made and the error says which file.
