@@ -19,7 +19,7 @@
 
 namespace ombrel::app {
 
-bool StoryWorld() { return StoryInBuild() && engine::SceneRegistry::Contains(WorldMapScene::kScene); }
+bool StoryWorld() { return engine::SceneRegistry::Contains(WorldMapScene::kScene); }
 
 namespace {
 

@@ -7,9 +7,8 @@ class WorldMapBuilder;
 
 namespace ombrel::app {
 
-// The story's world map and its story are in the build (else the run shows the demo world).
+// The story's world map is in the build (else the run shows the demo world).
 bool StoryWorld();
-bool StoryInBuild();
 
 // Adds the story to a world map that has placed everything: the story controller wired to
 // the scene's portals, characters, cats, markers, radar, encounter and quests, and the end

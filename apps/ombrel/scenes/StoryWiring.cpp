@@ -26,8 +26,6 @@
 
 namespace ombrel::app {
 
-bool StoryInBuild() { return true; }
-
 namespace {
 
 using engine::Debug;
