@@ -22,7 +22,7 @@
 namespace ombrel::app {
 
 struct Options {
-  double seconds = 60.0;             // simulated run time: long enough for the whole story
+  double seconds = 1800.0;           // simulated run time at most; the run ends with the play
   std::filesystem::path dataDir;     // persistent data directory; empty: the per-user default
   std::filesystem::path assets = "assets";  // the demo content folder, by default ./assets
 };
@@ -57,5 +57,18 @@ void RaiseCue(const std::string& cue);
 
 // For main.cpp.
 void RunStartSteps(Context& context);
+
+// The whole run: the start steps, the start scene, then frames at 60 per second until the
+// scripted player has played the game through or a beat of it has failed, or until
+// `options.seconds` have passed. The engine is reset before and after. Returns the exit
+// status: 0 when the play is over (or there is no player and the time is up), 1 otherwise.
+int Run(const Options& options);
+
+// What the last Run played: frames and simulated seconds.
+struct RunFacts {
+  long long frames = 0;
+  double seconds = 0.0;
+};
+const RunFacts& LastRun();
 
 }  // namespace ombrel::app

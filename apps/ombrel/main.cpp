@@ -28,13 +28,15 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: ombrel [options]\n"
-    "Runs the game headless at 60 frames per second and prints its log.\n"
+    "Runs the game headless at 60 frames per second, played by a scripted player, and prints\n"
+    "its log. The exit status is 0 once the play is over, 1 when a beat of it did not come.\n"
     "\n"
-    "  --seconds N      simulated seconds to run (default 60, enough for the whole story)\n"
+    "  --seconds N      simulated seconds to run at most (default 1800)\n"
     "  --data-dir DIR   persistent data directory (default: $XDG_DATA_HOME/ombrel or ~/.local/share/ombrel)\n"
     "  --assets DIR     the demo content folder (default: ./assets)\n"
-    "  --screenshot F   write the loading screen, while it is up, to the PNG file F, and the\n"
-    "                   screen at the end of the run (the controls panel) to F-controls.png\n"
+    "  --screenshot F   write the loading screen, while it is up, to the PNG file F, and F-card.png,\n"
+    "                   F-radar.png, F-dialogue.png, F-reward.png, F-quests.png, F-cats.png and\n"
+    "                   F-end.png beside it the first time the player sees each\n"
     "  --help           show this text\n";
 
 int Fail(const std::string& message) {
@@ -120,6 +122,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Line by line, so that whoever reads the log sees each beat as it comes.
+  std::setvbuf(stdout, nullptr, _IOLBF, 1 << 16);
   // Every log line carries the simulated time of its frame.
   engine::Debug::SetSink([](const engine::LogEntry& e) {
     std::string line = fmt::format("[{:7.3f}] {}\n", engine::Time::realtimeSinceStartupAsDouble(), engine::Debug::Format(e));
@@ -131,24 +135,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ombrel: %s\n", why.c_str());
     return 1;
   }
-  engine::Engine::Reset();
-  engine::Debug::Log(fmt::format("Ombrel headless run: {:g} s at 60 frames per second; data in {}", options.seconds,
-                                 engine::Paths::PersistentDataPath().string()));
-
-  ombrel::app::Context context{options, "Start", {}};
-  ombrel::app::RunStartSteps(context);
-  if (!engine::SceneRegistry::Contains(context.startScene)) {
-    engine::Debug::LogError("No start scene '" + context.startScene + "' is registered");
-    return 1;
-  }
-  engine::SceneManager::LoadScene(context.startScene);
-  for (const auto& name : context.additiveScenes) engine::SceneManager::LoadScene(name, engine::LoadSceneMode::Additive);
-  engine::Engine::RunFor(options.seconds, 60.0);
-
-  engine::Debug::Log(fmt::format("Run ended after {} frames", engine::Time::frameCount()));
-  engine::Application::Quit();
-  engine::Engine::Reset();
+  int status = ombrel::app::Run(options);
   engine::Debug::SetSink(nullptr);
   std::fflush(stdout);
-  return 0;
+  return status;
 }

@@ -158,6 +158,15 @@ struct StyleRule {
   int specificity = 0;
   int order = 0;
   std::vector<std::pair<std::string, std::string>> declarations;
+
+  // The declarations as parsed the first time the rule applies (a rule's text does not change
+  // once its sheet is read), so that styles resolved every frame do not parse them again.
+  struct Parsed {
+    InlineStyle style;
+    std::vector<std::pair<std::string, std::string>> custom;  // the "--" properties, in order
+    std::vector<std::string> errors;
+  };
+  mutable std::shared_ptr<const Parsed> parsed;
 };
 
 class StyleSheet {

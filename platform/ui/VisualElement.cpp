@@ -584,11 +584,28 @@ void Panel::ResolveStyles(VisualElement& e, const ResolvedStyle* parent, std::ve
   });
   InlineStyle fromSheets;
   std::map<std::string, std::string> custom;
-  for (auto& h : hits)
-    for (auto& [name, value] : h.rule->declarations) {
-      if (name.rfind("--", 0) == 0) { custom[name] = value; continue; }
-      for (auto& msg : ApplyDeclaration(fromSheets, name, value, h.owner->BaseDirectory())) UiLogWarning(msg);
+  for (auto& h : hits) {
+    if (!h.rule->parsed) {
+      auto parsed = std::make_shared<StyleRule::Parsed>();
+      for (auto& [name, value] : h.rule->declarations) {
+        if (name.rfind("--", 0) == 0) {
+          parsed->custom.emplace_back(name, value);
+          continue;
+        }
+        auto errors = ApplyDeclaration(parsed->style, name, value, h.owner->BaseDirectory());
+        parsed->errors.insert(parsed->errors.end(), errors.begin(), errors.end());
+      }
+      h.rule->parsed = std::move(parsed);
     }
+    const auto& parsed = *h.rule->parsed;
+    for (auto& [name, value] : parsed.custom) custom[name] = value;
+    for (auto& msg : parsed.errors) UiLogWarning(msg);
+    // Later rules win property by property, as applying their declarations in turn would.
+#define OMBREL_X(T, m, css, def, inh) \
+    if (parsed.style.m) fromSheets.m = parsed.style.m;
+    OMBREL_UI_STYLE_PROPERTIES(OMBREL_X)
+#undef OMBREL_X
+  }
   ResolvedStyle r;
 #define OMBREL_X(T, m, css, def, inh)              \
   if (inh && parent) r.m = parent->m;              \

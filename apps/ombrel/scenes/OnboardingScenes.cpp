@@ -1,7 +1,7 @@
 // The first screens of a new player: the terms screen, then the tutorial (skipped once
 // read), then the world. The build's settings are read from the assets, and the analytics client is
 // created before the first scene so that it is kept across every load; the story's
-// milestones are logged into its session. In the headless run a scripted player taps
+// milestones are logged into its session. In the headless run the scripted player taps
 // through both screens.
 
 #include <chrono>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "apps/ombrel/App.h"
+#include "apps/ombrel/scenes/GameFlow.h"
 #include "framework/analytics/Analytics.h"
 #include "framework/onboarding/TermsUI.h"
 #include "framework/onboarding/Tutorial.h"
@@ -59,44 +60,6 @@ struct SlideText {
 const SlideText kSlides[] = {
     {"Bienvenido a Ombrel", "Recorre el centro de la ciudad y descubre sus portales."},
     {"Encuentra a los gatos", "Usa el radar para dar con ellos y gana los encuentros."},
-};
-
-// The player of the headless run: taps named elements of the screen at set times.
-class ScriptedTaps : public engine::MonoBehaviour {
- public:
-  struct Tap {
-    double at;  // seconds after the component started
-    std::string element;
-  };
-  std::vector<Tap> taps;
-
- protected:
-  void Start() override { start_ = engine::Time::timeAsDouble(); }
-  void Update() override {
-    double now = engine::Time::timeAsDouble() - start_;
-    while (next_ < taps.size() && taps[next_].at <= now) {
-      const auto& tap = taps[next_++];
-      auto& panel = engine::UIElements::UIRuntime::MainPanel();
-      auto* e = panel.visualTree().Q(tap.element);
-      if (!e) {
-        Debug::LogWarning("[Player] nothing named \"" + tap.element + "\" to tap");
-        continue;
-      }
-      bool enabled = e->enabledInHierarchy();
-      Debug::Log("[Player] taps \"" + tap.element + "\"" + (enabled ? "" : " (disabled: nothing happens)"));
-      panel.Click(*e);
-      auto urls = engine::Device::OpenedUrls();
-      if (urls.size() > urlsSeen_) {
-        urlsSeen_ = urls.size();
-        Debug::Log("[Player] the phone opens " + urls.back());
-      }
-    }
-  }
-
- private:
-  double start_ = 0;
-  std::size_t next_ = 0;
-  std::size_t urlsSeen_ = engine::Device::OpenedUrls().size();
 };
 
 // Logs the accept button's state whenever it changes.
@@ -193,10 +156,6 @@ void BuildTermsScene(engine::Scene) {
   std::string next = engine::SceneRegistry::Contains("Tutorial") ? "Tutorial" : WorldScene();
   go->AddConfiguredComponent<TermsUI>([&](TermsUI& t) { t._nextScene = SceneNameAutoSync::SceneInfo{"Scenes/" + next, next}; });
   go->AddComponent<AcceptWatch>();
-  // One toggle is not enough: the first tap on accept does nothing.
-  go->AddConfiguredComponent<ScriptedTaps>([](ScriptedTaps& p) {
-    p.taps = {{1.0, "TermsUrl"}, {1.5, "AcceptTermsToggle"}, {2.0, "AcceptBTN"}, {2.5, "AcceptPolicyToggle"}, {3.0, "AcceptBTN"}};
-  });
 }
 
 template <class T>
@@ -260,11 +219,9 @@ void BuildTutorialScene(engine::Scene) {
   tutorial->AddConfiguredComponent<TutorialFlow>([&](TutorialFlow& f) {
     f.slides = controller;
     f.permission = permission;
-    f.nextScene = WorldScene();
+    // The story's world map when the game has one, else the demo world.
+    f.nextScene = ombrel::app::StoryWorld() ? std::string("WorldMap") : WorldScene();
     for (std::size_t i = 0; i < slideRefs.size(); ++i) f.titles.emplace_back(slideRefs[i], kSlides[i].title);
-  });
-  tutorial->AddConfiguredComponent<ScriptedTaps>([](ScriptedTaps& p) {
-    p.taps = {{1.0, "NextButton"}, {3.0, "NextButton"}, {4.0, "GeoButton"}};
   });
 }
 

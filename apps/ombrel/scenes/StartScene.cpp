@@ -8,6 +8,7 @@
 #include <string>
 
 #include "apps/ombrel/App.h"
+#include "apps/ombrel/scenes/GameFlow.h"
 #include "framework/initializer/InitializerGroup.h"
 #include "framework/servicelocator/GetService.h"
 #include "framework/servicelocator/MonoServiceRegister.h"
@@ -99,8 +100,10 @@ const bool registered = ombrel::app::AddStartStep(0, "start-up demo", [](ombrel:
   // lead to it later.
   engine::SceneRegistry::Register("Start", [](engine::Scene) { Debug::Log("[Start] the start scene is open"); });
   engine::SceneRegistry::Register("StartupDemo", BuildStartupDemo);
-  ombrel::app::OnCue(ombrel::app::kWorldShown,
-                     [] { engine::SceneManager::LoadScene("StartupDemo", engine::LoadSceneMode::Additive); });
+  // It belongs to the demo world only.
+  ombrel::app::OnCue(ombrel::app::kWorldShown, [] {
+    if (!ombrel::app::StoryWorld()) engine::SceneManager::LoadScene("StartupDemo", engine::LoadSceneMode::Additive);
+  });
 });
 
 }  // namespace
