@@ -3,6 +3,7 @@
 #include "citylayers/MapRoads.h"
 #include "citylayers/MapSurfaces.h"
 #include "citylayers/OsmOutlines.h"
+#include "citylayers/TypeLists.h"
 
 #include "citymodel/Clipping.h"
 #include "citymodel/Data.h"
@@ -364,29 +365,15 @@ engine::GameObject* MapBuildings::Create(int typeId, const std::vector<glm::vec3
     return go;
 }
 
-const Building* MapBuildings::GetBuilding(int id) const {
-    for (const auto& b : buildings)
-        if (b && b->unique_id == id) return b.get();
-    return nullptr;
-}
+const Building* MapBuildings::GetBuilding(int id) const { return TypeById(buildings, id); }
 
 std::vector<MapBuilding*> MapBuildings::GetMapBuildings(bool includeInactive) const {
     return GetComponentsInChildren<MapBuilding>(includeInactive);
 }
 
-std::vector<std::string> MapBuildings::GetBuildingNames() const {
-    std::vector<std::string> out;
-    out.reserve(buildings.size());
-    for (const auto& b : buildings) out.push_back(b ? b->name : std::string());
-    return out;
-}
+std::vector<std::string> MapBuildings::GetBuildingNames() const { return TypeNames(buildings); }
 
-std::vector<const Building*> MapBuildings::GetBuildingList(int bitmask) const {
-    std::vector<const Building*> out;
-    for (size_t i = 0; i < buildings.size(); ++i)
-        if ((static_cast<uint32_t>(bitmask) >> (i % 32)) & 1u) out.push_back(buildings[i].get());
-    return out;
-}
+std::vector<const Building*> MapBuildings::GetBuildingList(int bitmask) const { return TypesByMask(buildings, bitmask); }
 
 MapBuilding* MapBuildings::GetMapBuildingAtWorldPosition(float x, float z) const {
     MapBuilding* best = nullptr;

@@ -3,6 +3,7 @@
 #include "citylayers/MapRoads.h"
 #include "citylayers/MapSurfaces.h"
 #include "citylayers/OsmOutlines.h"
+#include "citylayers/TypeLists.h"
 
 #include "citymodel/Clipping.h"
 #include "citymodel/Data.h"
@@ -184,29 +185,15 @@ engine::GameObject* MapFeatures::Create(int typeId, const std::vector<glm::vec3>
     return go;
 }
 
-const Feature* MapFeatures::GetFeature(int id) const {
-    for (const auto& f : features)
-        if (f && f->unique_id == id) return f.get();
-    return nullptr;
-}
+const Feature* MapFeatures::GetFeature(int id) const { return TypeById(features, id); }
 
 std::vector<MapFeature*> MapFeatures::GetMapFeatures(bool includeInactive) const {
     return GetComponentsInChildren<MapFeature>(includeInactive);
 }
 
-std::vector<std::string> MapFeatures::GetFeatureNames() const {
-    std::vector<std::string> out;
-    out.reserve(features.size());
-    for (const auto& f : features) out.push_back(f ? f->name : std::string());
-    return out;
-}
+std::vector<std::string> MapFeatures::GetFeatureNames() const { return TypeNames(features); }
 
-std::vector<const Feature*> MapFeatures::GetFeatureList(int bitmask) const {
-    std::vector<const Feature*> out;
-    for (size_t i = 0; i < features.size(); ++i)
-        if ((static_cast<uint32_t>(bitmask) >> (i % 32)) & 1u) out.push_back(features[i].get());
-    return out;
-}
+std::vector<const Feature*> MapFeatures::GetFeatureList(int bitmask) const { return TypesByMask(features, bitmask); }
 
 // ---- MapFeature ----
 

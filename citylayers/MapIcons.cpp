@@ -1,6 +1,7 @@
 #include "citylayers/MapIcons.h"
 
 #include "citylayers/MapSurfaces.h"
+#include "citylayers/TypeLists.h"
 #include "citylayers/OsmOutlines.h"
 
 #include "citymodel/Data.h"
@@ -53,21 +54,6 @@ std::string NameOf(const OSM_Node& node) {
 
 std::string Label(const std::string& prefix, const std::string& name, uint64_t id) {
     return prefix + " " + (name.empty() ? std::to_string(id) : name);
-}
-
-template <class T>
-std::vector<const T*> ByMask(const std::vector<std::shared_ptr<T>>& list, int bitmask) {
-    std::vector<const T*> out;
-    for (size_t i = 0; i < list.size(); ++i)
-        if ((static_cast<uint32_t>(bitmask) >> (i % 32)) & 1u) out.push_back(list[i].get());
-    return out;
-}
-
-template <class T>
-std::vector<std::string> Names(const std::vector<std::shared_ptr<T>>& list) {
-    std::vector<std::string> out;
-    for (const auto& t : list) out.push_back(t ? t->name : std::string());
-    return out;
 }
 
 // The picture on a copy of the renderer's material (also as "_UnlitColorMap" for trees); an
@@ -156,19 +142,15 @@ engine::GameObject* MapEntities::Create(int typeId, glm::vec3 position) {
     return go;
 }
 
-const Entity* MapEntities::GetEntity(int id) const {
-    for (const auto& e : entities)
-        if (e && e->unique_id == id) return e.get();
-    return nullptr;
-}
+const Entity* MapEntities::GetEntity(int id) const { return TypeById(entities, id); }
 
 std::vector<MapEntity*> MapEntities::GetMapEntities(bool includeInactive) const {
     return GetComponentsInChildren<MapEntity>(includeInactive);
 }
 
-std::vector<std::string> MapEntities::GetEntityNames() const { return Names(entities); }
+std::vector<std::string> MapEntities::GetEntityNames() const { return TypeNames(entities); }
 
-std::vector<const Entity*> MapEntities::GetEntityList(int bitmask) const { return ByMask(entities, bitmask); }
+std::vector<const Entity*> MapEntities::GetEntityList(int bitmask) const { return TypesByMask(entities, bitmask); }
 
 const Entity* MapEntity::GetEntity() const {
     if (auto* map = Map::Instance())
@@ -241,19 +223,15 @@ engine::GameObject* MapTrees::Create(int typeId, glm::vec3 position) {
     return go;
 }
 
-const Tree* MapTrees::GetTree(int id) const {
-    for (const auto& t : trees)
-        if (t && t->unique_id == id) return t.get();
-    return nullptr;
-}
+const Tree* MapTrees::GetTree(int id) const { return TypeById(trees, id); }
 
 std::vector<MapTree*> MapTrees::GetMapTrees(bool includeInactive) const {
     return GetComponentsInChildren<MapTree>(includeInactive);
 }
 
-std::vector<std::string> MapTrees::GetTreeNames() const { return Names(trees); }
+std::vector<std::string> MapTrees::GetTreeNames() const { return TypeNames(trees); }
 
-std::vector<const Tree*> MapTrees::GetTreeList(int bitmask) const { return ByMask(trees, bitmask); }
+std::vector<const Tree*> MapTrees::GetTreeList(int bitmask) const { return TypesByMask(trees, bitmask); }
 
 const Tree* MapTree::GetTree() const {
     if (auto* map = Map::Instance())

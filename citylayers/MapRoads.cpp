@@ -1,6 +1,7 @@
 #include "citylayers/MapRoads.h"
 
 #include "citylayers/MapSurfaces.h"
+#include "citylayers/TypeLists.h"
 
 #include "citymodel/Clipping.h"
 #include "citymodel/Data.h"
@@ -134,25 +135,11 @@ MapSurfaces* MapRoads::GetSurfaces() {
     return engine::Object::FindObjectOfType<MapSurfaces>(true);
 }
 
-const Road* MapRoads::GetRoad(int id) const {
-    for (const auto& r : roads)
-        if (r && r->unique_id == id) return r.get();
-    return nullptr;
-}
+const Road* MapRoads::GetRoad(int id) const { return TypeById(roads, id); }
 
-std::vector<std::string> MapRoads::GetRoadNames() const {
-    std::vector<std::string> out;
-    out.reserve(roads.size());
-    for (const auto& r : roads) out.push_back(r ? r->name : std::string());
-    return out;
-}
+std::vector<std::string> MapRoads::GetRoadNames() const { return TypeNames(roads); }
 
-std::vector<const Road*> MapRoads::GetRoadList(int bitmask) const {
-    std::vector<const Road*> out;
-    for (size_t i = 0; i < roads.size(); ++i)
-        if ((static_cast<uint32_t>(bitmask) >> (i % 32)) & 1u) out.push_back(roads[i].get());
-    return out;
-}
+std::vector<const Road*> MapRoads::GetRoadList(int bitmask) const { return TypesByMask(roads, bitmask); }
 
 const Surface* MapRoads::GetSurfaceOf(const MapRoad* road) const {
     if (!road) return nullptr;

@@ -2,6 +2,7 @@
 
 #include "citylayers/MapRoads.h"
 #include "citylayers/OsmOutlines.h"
+#include "citylayers/TypeLists.h"
 
 #include "citymodel/Clipping.h"
 #include "citymodel/Data.h"
@@ -208,18 +209,9 @@ MapSurface* MapSurfaces::Create(int typeId, glm::vec3 startPosition) {
     return Create(typeId, std::vector<glm::vec3>{startPosition}, "");
 }
 
-const Surface* MapSurfaces::GetSurface(int id) const {
-    for (const auto& s : surfaces)
-        if (s && s->unique_id == id) return s.get();
-    return nullptr;
-}
+const Surface* MapSurfaces::GetSurface(int id) const { return TypeById(surfaces, id); }
 
-std::vector<const Surface*> MapSurfaces::GetSurfaceList(int bitmask) const {
-    std::vector<const Surface*> out;
-    for (size_t i = 0; i < surfaces.size(); ++i)
-        if ((static_cast<uint32_t>(bitmask) >> (i % 32)) & 1u) out.push_back(surfaces[i].get());
-    return out;
-}
+std::vector<const Surface*> MapSurfaces::GetSurfaceList(int bitmask) const { return TypesByMask(surfaces, bitmask); }
 
 std::vector<std::string> MapSurfaces::GetSurfaceNames(bool showNone) const {
     std::vector<std::string> out;

@@ -48,15 +48,18 @@ void OriginManager::Shift(glm::vec3 c) {
         b->SetIsKinematic(true);
     }
 
-    for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
-        engine::Scene scene = engine::SceneManager::GetSceneAt(i);
+    // Objects kept across loads (the avatar among them) stand in the same world as the
+    // loaded scenes, so they move back with them.
+    auto moveBack = [&](engine::Scene scene) {
         for (engine::GameObject* root : scene.GetRootGameObjects()) {
             if (auto* body = root->GetComponent<engine::Rigidbody>())
                 body->SetPosition(body->position() - c);
             else
                 root->transform()->SetPosition(root->transform()->position() - c);
         }
-    }
+    };
+    for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) moveBack(engine::SceneManager::GetSceneAt(i));
+    moveBack(engine::SceneManager::DontDestroyOnLoadScene());
 
     for (engine::ParticleSystem* ps : engine::ParticleSystem::All()) {
         if (ps->main.simulationSpace != engine::ParticleSystemSimulationSpace::World || ps->main.maxParticles <= 0)

@@ -87,6 +87,21 @@ TEST_F(OriginManagerTest, EveryRootOfEveryLoadedSceneMovesBack) {
     EXPECT_EQ(origin->GetOffset(), c);
 }
 
+TEST_F(OriginManagerTest, ObjectsKeptAcrossLoadsMoveBackWithTheScenery) {
+    auto* kept = engine::GameObject::Create("Kept avatar");
+    kept->transform()->SetPosition({2100, 3, 50});
+    engine::Object::DontDestroyOnLoad(kept);
+    auto* prop = engine::GameObject::Create("Prop");
+    prop->transform()->SetPosition({2101, 3, 50});
+    camObject->transform()->SetPosition({2500, 40, -100});
+    Step();
+    glm::vec3 c(2500, 0, -100);
+    ASSERT_EQ(origin->GetOffset(), c);
+    EXPECT_EQ(kept->transform()->position(), glm::vec3(2100, 3, 50) - c);
+    // Both stay where they stood to each other.
+    EXPECT_EQ(prop->transform()->position() - kept->transform()->position(), glm::vec3(1, 0, 0));
+}
+
 TEST_F(OriginManagerTest, ListedBodiesKeepTheirMotionAndKinematicFlag) {
     auto body = [](const char* name, glm::vec3 p, bool kinematic) {
         auto* go = engine::GameObject::Create(name);
