@@ -211,6 +211,7 @@ std::function<void()> ReadDialogue(ScriptedPlayer* p) {
     if (auto* buttons = Shown("ButtonContainer")) {
       for (auto* b : buttons->Query<Button>())
         if (Displayed(b) && b->enabledInHierarchy()) {
+          Screenshot("dialogue");  // the question typed out whole, with its answers
           Debug::Log("[Player] answers \"" + b->text() + "\"");
           p->fingers.Tap(ScreenCentre(*b));
           return;
@@ -319,8 +320,7 @@ std::function<bool()> TalkOver() {
 
 void AddTalk(ScriptedPlayer* p, const std::string& part, const std::string& what, std::vector<Beat>& beats,
              std::function<bool()> after) {
-  beats.push_back({part + ": " + what + " shows", 60.0, nullptr, [] { return DialogueShows(); },
-                   [] { Screenshot("dialogue"); }});
+  beats.push_back({part + ": " + what + " shows", 60.0, nullptr, [] { return DialogueShows(); }, nullptr});
   beats.push_back({part + ": " + what + " is read to its end", 120.0, ReadDialogue(p),
                    [after, over = TalkOver()] { return over() && (!after || after()); }, nullptr});
 }
@@ -382,7 +382,7 @@ std::vector<Beat> IntroBeats(ScriptedPlayer* p, const std::string& play) {
                        p->fingers.Tap(*at);
                      }
                    },
-                   [] { return DialogueShows(); }, [] { Screenshot("dialogue"); }});
+                   [] { return DialogueShows(); }, nullptr});
   beats.push_back({part + ": the talk is read to its end", 120.0, ReadDialogue(p), TalkOver(), nullptr});
   auto since = std::make_shared<double>(-1.0);
   beats.push_back({part + ": a cat is put on the radar, or the intro is long past", 10.0, nullptr,
