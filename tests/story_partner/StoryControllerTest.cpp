@@ -127,7 +127,12 @@ TEST_F(StoryController, TheWholeStoryPlaysFromTheIntroToTheLastStep) {
   EXPECT_FALSE(Saved().questsClaimed[1]);
 
   // Analytics: every beat with its fields.
-  ASSERT_TRUE(p.RunUntil([&] { return server.Events("quest_completed").size() == 5 && server.Events("WE_End").size() == 12; }, 60));
+  // Events of one frame travel in parallel requests: wait until every one has arrived.
+  ASSERT_TRUE(p.RunUntil([&] {
+    return server.Events("quest_completed").size() == 5 && server.Events("WE_End").size() == 12 &&
+           server.Events("quest_started").size() == 5 && server.Events("quest_step_reached").size() == 10 &&
+           server.Events("portal_check_in").size() == 5;
+  }, 60));
   auto started = server.Events("quest_started");
   ASSERT_EQ(started.size(), 5u);
   for (int i = 0; i < 5; ++i) {
